@@ -1,0 +1,33 @@
+#pragma once
+
+namespace kv {
+
+class PanelModel;
+struct JobState;
+class SettingsFile;
+class RunLog;
+class LanguageTable;
+class MessageSink;
+class ToolRunner;
+class ConversionList;
+class MediaInfoLibrary;
+
+// What the program's steps share: the panel state, the window-wide job
+// state, the settings file, the run log, the language table and the message
+// sink, plus the services that later steps plug in. The main window's logic
+// owns every object; steps receive this view of it.
+struct AppContext {
+    PanelModel& panel;
+    JobState& job;
+    SettingsFile& settings;
+    RunLog& log;
+    LanguageTable& lang;
+    MessageSink& messages;
+
+    ConversionList* list = nullptr;
+    MediaInfoLibrary* mediaInfo = nullptr;
+    ToolRunner* videoRunner = nullptr; // the encoder's runner (`cp`)
+    ToolRunner* audioRunner = nullptr; // the MP3 encoder's runner (`cpA`)
+};
+
+} // namespace kv

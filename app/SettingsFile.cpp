@@ -1,0 +1,136 @@
+#include "app/SettingsFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kv {
+
+namespace {
+
+const QString kSectionOpen = QStringLiteral("[");
+
+// Old settings files may come from an 8-bit world: valid UTF-8 is read as
+// such, anything else as Latin-1 (the values the program writes are ASCII).
+QString decode(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+bool isSectionLine(const QString& trimmed) {
+    return trimmed.startsWith(kSectionOpen) && trimmed.endsWith(QLatin1Char(']'));
+}
+
+QString sectionName(const QString& trimmed) {
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
+// Key of a "key=value" line, or a null string for other lines.
+QString keyOf(const QString& line) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    return line.left(eq).trimmed();
+}
+
+} // namespace
+
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+
+QStringList SettingsFile::loadLines() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = decode(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool SettingsFile::contains(const QString& section, const QString& key) const {
+    const QString sentinel = QStringLiteral("\x01absent");
+    return read(section, key, sentinel) != sentinel;
+}
+
+QString SettingsFile::read(const QString& section, const QString& key,
+                           const QString& fallback) const {
+    bool inSection = false;
+    for (const QString& line : loadLines()) {
+        const QString trimmed = line.trimmed();
+        if (isSectionLine(trimmed)) {
+            inSection = sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const QString k = keyOf(line);
+        if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    }
+    return fallback;
+}
+
+bool SettingsFile::write(const QString& section, const QString& key, const QString& value) {
+    QStringList lines = loadLines();
+    const QString entry = key + QLatin1Char('=') + value;
+    int sectionStart = -1;
+    int lastInSection = -1;
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (isSectionLine(trimmed)) {
+            if (inSection)
+                break;
+            inSection = sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0;
+            if (inSection) {
+                sectionStart = i;
+                lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!trimmed.isEmpty())
+            lastInSection = i;
+        const QString k = keyOf(lines[i]);
+        if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0) {
+            // Keep the key's spelling as the file has it.
+            lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
+            return writeDefault(path_, lines);
+        }
+    }
+    if (sectionStart < 0) {
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(entry);
+    } else {
+        lines.insert(lastInSection + 1, entry);
+    }
+    return writeDefault(path_, lines);
+}
+
+bool SettingsFile::writeDefault(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return replaceFileAtomically(path, bytes);
+}
+
+} // namespace kv

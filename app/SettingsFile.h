@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// The settings file: a Windows-style INI file whose section and key names
+// match without regard to case. Every write goes to disk at once and
+// replaces the file atomically (temporary file, then rename), so a crash or
+// a full disk never leaves half a file behind.
+class SettingsFile {
+public:
+    explicit SettingsFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    // The stored value, or `fallback` only when the key is absent (a key
+    // present with an empty value reads as empty).
+    QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    // Writes the value; false when the file could not be replaced (the old
+    // file then stays as it was).
+    bool write(const QString& section, const QString& key, const QString& value);
+
+    // Writes `lines` as a new file, each line ended by CR LF.
+    static bool writeDefault(const QString& path, const QStringList& lines);
+
+private:
+    QStringList loadLines() const;
+    QString path_;
+};
+
+// Replaces `path` with `bytes` atomically; false on any failure, in which case
+// the previous file is untouched.
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace kv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "state/CommandPieces.h"
+#include "state/SourceFacts.h"
+
+#include <QString>
+
+namespace kv {
+
+// The window-wide state that the steps of one job share instead of passing
+// it along: which source is worked, how, and what was decided so far.
+struct JobState {
+    QString AppFolder; // the executable's folder with a trailing "/"
+    QString CurrentSource;
+    int CurrentIndex = -1;
+    QString VideoOutputFolder;
+    QString AudioOutputFolder;
+    QString JobOutputFolder;
+
+    bool OnlinePending = false;
+    bool DiscJob = false;
+    bool DvdDisc = false;
+    bool SvcdDisc = false;
+    bool VcdDisc = false;
+    bool BluRayDisc = false;
+    QString BluRayInput;
+
+    bool SampleMode = false;
+    int SampleStartSeconds = 0;
+    bool AnalyseOnly = false;
+    bool JobFailed = false;
+    bool LogDetails = false;
+    bool ResizeChosen = false;
+    bool AddButtonUsed = false;
+
+    bool SourceHasVideo = false;
+    bool SourceIsAudio = false;
+
+    // The cut window's last confirmed times; not reset per entry.
+    QString CutStartTime = QStringLiteral("00:00:00");
+    QString CutStopTime = QStringLiteral("00:00:00");
+
+    SourceFacts facts;
+    CommandPieces pieces;
+};
+
+} // namespace kv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kv {
+
+// Runs one external tool as a hidden child process and reports its console
+// output as it comes. A command line is an argument list: every path and
+// address is one argument, never split or re-quoted by a shell.
+//
+// Events arrive on the thread that started the tool (the UI thread):
+//  - `onRead(line, startsOnNewLine)`: the console's current line with its
+//    newest content; startsOnNewLine is false when the text rewrites the
+//    line last reported ("\r" progress). A form feed is reported alone.
+//  - `onEnd(exitCode)`: once, after the last read event.
+class ToolRunner {
+public:
+    struct Events {
+        std::function<void(const QString& line, bool startsOnNewLine)> onRead;
+        std::function<void(int exitCode)> onEnd;
+    };
+
+    virtual ~ToolRunner() = default;
+
+    virtual void setEvents(Events events) = 0;
+    // Starts the tool; false when it could not be started (no end event then).
+    virtual bool start(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) = 0;
+    virtual bool running() const = 0;
+    // Asks the tool to stop, terminates it after a grace period, then kills it.
+    virtual void stop() = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,12 @@
+#include "tests/support/TestContext.h"
+
+namespace kv::test {
+
+TestContext::TestContext()
+    : settings(dir.filePath(QStringLiteral("kv.ini"))), log(dir.filePath(QStringLiteral("log.txt"))),
+      ctx{panel, job, settings, log, lang, messages} {
+    job.AppFolder = dir.path() + QLatin1Char('/');
+    log.setClock([] { return QStringLiteral("12:00:00"); });
+}
+
+} // namespace kv::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/Language.h"
+#include "app/RunLog.h"
+#include "app/SettingsFile.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <QTemporaryDir>
+
+namespace kv::test {
+
+// A complete context over a fresh temporary program folder: kv.ini and
+// log.txt live there, the log clock is fixed at 12:00:00.
+struct TestContext {
+    TestContext();
+
+    QTemporaryDir dir;
+    PanelModel panel;
+    JobState job;
+    SettingsFile settings;
+    RunLog log;
+    LanguageTable lang;
+    RecordingMessages messages;
+    AppContext ctx;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace kv::test
