@@ -11,6 +11,7 @@ class MessageSink;
 class ToolRunner;
 class ConversionList;
 class MediaInfoLibrary;
+class Desktop;
 
 // What the program's steps share: the panel state, the window-wide job
 // state, the settings file, the run log, the language table and the message
@@ -28,6 +29,7 @@ struct AppContext {
     MediaInfoLibrary* mediaInfo = nullptr;
     ToolRunner* videoRunner = nullptr; // the encoder's runner (`cp`)
     ToolRunner* audioRunner = nullptr; // the MP3 encoder's runner (`cpA`)
+    Desktop* desktop = nullptr;
 };
 
 } // namespace kv
