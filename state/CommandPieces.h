@@ -36,7 +36,9 @@ struct CommandPieces {
     QString DrcArgs;
     QString GainArgs;
     QString ExternalSubArgs;
+    QString ExternalSubPath; // the external subtitle file, one argument after --srt-file
     QString SubtitleBurnArgs;
+    QString SubtitleTracks; // the chosen text streams, for the log
 
     // Everything but WidthArgs is rebuilt for each job.
     void resetForJob() {
