@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kv {
 
 class PanelModel;
@@ -30,6 +32,7 @@ struct AppContext {
     ToolRunner* videoRunner = nullptr; // the encoder's runner (`cp`)
     ToolRunner* audioRunner = nullptr; // the MP3 encoder's runner (`cpA`)
     Desktop* desktop = nullptr;
+    std::function<void()> captureArchiveSettings = {}; // puts the archive settings on the archiver
 };
 
 } // namespace kv

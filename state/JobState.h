@@ -24,6 +24,7 @@ struct JobState {
     bool VcdDisc = false;
     bool BluRayDisc = false;
     QString BluRayInput;
+    QString DiscLabel; // the disc's volume label: a DVD job's output base name
 
     bool SampleMode = false;
     int SampleStartSeconds = 0;
@@ -39,6 +40,11 @@ struct JobState {
     // The cut window's last confirmed times; not reset per entry.
     QString CutStartTime = QStringLiteral("00:00:00");
     QString CutStopTime = QStringLiteral("00:00:00");
+
+    // The list entry's own StartTime and StopTime, kept by the queue when it
+    // applies the entry (the analysis rewrites the cut fields on the panel).
+    QString EntryStartTime = QStringLiteral("00:00:00");
+    QString EntryStopTime = QStringLiteral("00:00:00");
 
     SourceFacts facts;
     CommandPieces pieces;
