@@ -1,0 +1,224 @@
+#include "list/ConversionList.h"
+
+#include "state/PanelModel.h"
+
+#include <algorithm>
+
+namespace kv {
+
+ConversionList::ConversionList(Control& view) : view_(view) {
+    view_.clearItems();
+    shownIndex_ = view_.itemIndex();
+}
+
+ConversionList::ConversionList(PanelModel& panel) : ConversionList(panel.lbVideoFiles) {}
+
+bool ConversionList::containsLine(const QString& text) const {
+    return lineKeys_.contains(key(text));
+}
+
+int ConversionList::append(const QString& line, TData record) {
+    adoptViewSelection();
+    ListEntry e;
+    e.line = line;
+    e.record = std::move(record);
+    entries_.push_back(std::move(e));
+    ++lineKeys_[key(line)];
+    view_.addItem(line);
+    return count() - 1;
+}
+
+void ConversionList::forget(const QString& line) {
+    auto it = lineKeys_.find(key(line));
+    if (it != lineKeys_.end() && --it.value() <= 0)
+        lineKeys_.erase(it);
+}
+
+void ConversionList::removeAt(int i) {
+    if (i < 0 || i >= count())
+        return;
+    adoptViewSelection();
+    const auto pos = entries_.begin() + i;
+    if (pos->selected)
+        --selectedCount_;
+    forget(pos->line);
+    entries_.erase(pos);
+    view_.removeItem(i);
+    showSelection();
+}
+
+void ConversionList::removeSelected() {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return;
+    for (const ListEntry& e : entries_)
+        if (e.selected)
+            forget(e.line);
+    std::erase_if(entries_, [](const ListEntry& e) { return e.selected; });
+    selectedCount_ = 0;
+    rebuildView();
+}
+
+void ConversionList::clear() {
+    entries_.clear();
+    lineKeys_.clear();
+    selectedCount_ = 0;
+    view_.clearItems();
+    shownIndex_ = -1;
+}
+
+void ConversionList::move(int from, int to) {
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return;
+    adoptViewSelection();
+    if (from < to)
+        std::rotate(entries_.begin() + from, entries_.begin() + from + 1,
+                    entries_.begin() + to + 1);
+    else
+        std::rotate(entries_.begin() + to, entries_.begin() + from, entries_.begin() + from + 1);
+    view_.moveItem(from, to);
+    showSelection();
+}
+
+void ConversionList::replaceSource(int i, const QString& source) {
+    if (i < 0 || i >= count())
+        return;
+    ListEntry& e = entries_[std::size_t(i)];
+    forget(e.line);
+    e.line = source;
+    e.record.FileName = source;
+    e.downloaded = true;
+    ++lineKeys_[key(source)];
+    view_.setItem(i, source);
+}
+
+// Each selected line from the second on moves one place up, in rising order;
+// a selected first line stays.
+void ConversionList::moveSelectedUp() {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return;
+    for (int i = 1; i < count(); ++i) {
+        if (!entries_[std::size_t(i)].selected)
+            continue;
+        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i - 1)]);
+        view_.moveItem(i, i - 1);
+    }
+    showSelection();
+}
+
+// Each selected line but the last moves one place down, in falling order; a
+// selected last line stays.
+void ConversionList::moveSelectedDown() {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return;
+    for (int i = count() - 2; i >= 0; --i) {
+        if (!entries_[std::size_t(i)].selected)
+            continue;
+        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i + 1)]);
+        view_.moveItem(i, i + 1);
+    }
+    showSelection();
+}
+
+// The selected lines go to the top in their former order and stay selected.
+// One stable partition gives the same order as moving them one by one, in
+// linear time.
+void ConversionList::moveSelectedToTop() {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return;
+    std::stable_partition(entries_.begin(), entries_.end(),
+                          [](const ListEntry& e) { return e.selected; });
+    rebuildView();
+}
+
+void ConversionList::moveSelectedToBottom() {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return;
+    std::stable_partition(entries_.begin(), entries_.end(),
+                          [](const ListEntry& e) { return !e.selected; });
+    rebuildView();
+}
+
+bool ConversionList::isSelected(int i) const {
+    adoptViewSelection();
+    return i >= 0 && i < count() && entries_[std::size_t(i)].selected;
+}
+
+void ConversionList::setSelected(int i, bool selected) {
+    adoptViewSelection();
+    if (i < 0 || i >= count())
+        return;
+    bool& flag = entries_[std::size_t(i)].selected;
+    if (flag == selected)
+        return;
+    flag = selected;
+    selectedCount_ += selected ? 1 : -1;
+    showSelection();
+}
+
+void ConversionList::selectOnly(int i) {
+    for (ListEntry& e : entries_)
+        e.selected = false;
+    selectedCount_ = 0;
+    if (i >= 0 && i < count()) {
+        entries_[std::size_t(i)].selected = true;
+        selectedCount_ = 1;
+    }
+    showSelection();
+}
+
+int ConversionList::selectedIndex() const {
+    adoptViewSelection();
+    if (selectedCount_ == 0)
+        return -1;
+    for (int i = 0; i < count(); ++i)
+        if (entries_[std::size_t(i)].selected)
+            return i;
+    return -1;
+}
+
+int ConversionList::selectedCount() const {
+    adoptViewSelection();
+    return selectedCount_;
+}
+
+// The user (or another step) picked a line in the view: that line becomes
+// the selection.
+void ConversionList::adoptViewSelection() const {
+    const int shown = view_.itemIndex();
+    if (shown == shownIndex_)
+        return;
+    for (ListEntry& e : entries_)
+        e.selected = false;
+    selectedCount_ = 0;
+    if (shown >= 0 && shown < count()) {
+        entries_[std::size_t(shown)].selected = true;
+        selectedCount_ = 1;
+    }
+    shownIndex_ = shown;
+}
+
+void ConversionList::showSelection() {
+    int first = -1;
+    if (selectedCount_ > 0)
+        for (int i = 0; i < count() && first < 0; ++i)
+            if (entries_[std::size_t(i)].selected)
+                first = i;
+    view_.setItemIndex(first);
+    shownIndex_ = view_.itemIndex();
+}
+
+void ConversionList::rebuildView() {
+    QStringList lines;
+    lines.reserve(count());
+    for (const ListEntry& e : entries_)
+        lines.append(e.line);
+    view_.setItems(lines);
+    showSelection();
+}
+
+} // namespace kv

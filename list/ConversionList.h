@@ -1,0 +1,133 @@
+#pragma once
+
+#include "list/TData.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+class Control;
+class PanelModel;
+
+// One entry of the conversion list. The line and the record live together,
+// so no operation can move, drop or reorder one without the other.
+struct ListEntry {
+    QString line; // the path or address as it was added (or as the download replaced it)
+    TData record; // the settings this entry converts with
+    bool selected = false;
+    bool downloaded = false; // the line names a file the download job fetched
+};
+
+// What adding and double-clicking an entry need from the analysis, the
+// download and cut steps and the window. Each may be empty (then skipped).
+struct ListHooks {
+    std::function<void()> mainMediaInfoProc; // sets SourceHasVideo for CurrentSource
+    std::function<void()> analyseVideoFile;
+    std::function<void()> analyseAudioFile;
+    // ItsAnOnlineVideoFile: the text is an address of a supported site.
+    std::function<bool(const QString& text)> isOnlineVideoAddress;
+    // Hands the entry to the cut panel; `show` says whether to show it modally.
+    std::function<void(const QString& file, bool show)> openCutPanel;
+    std::function<void(bool busy)> setBusyCursor;
+    // Width in pixels of a line in the list's font (for the scroll width).
+    std::function<int(const QString& text)> lineTextWidth;
+};
+
+// The conversion list: the entries in list order, the selection, and the
+// list box lbVideoFiles as a view kept in step with them (items = lines,
+// item index = the first selected entry).
+//
+// The list box is single-select, but the move and delete algorithms work on
+// any set of selected entries. When something other than this class changes
+// the view's item index (the user clicks a line), the list adopts that line
+// as the only selected entry the next time the selection is read.
+class ConversionList {
+public:
+    static constexpr int kMinScrollWidth = 10;
+
+    explicit ConversionList(Control& view);
+    explicit ConversionList(PanelModel& panel);
+    ConversionList(const ConversionList&) = delete;
+    ConversionList& operator=(const ConversionList&) = delete;
+
+    int count() const { return int(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
+    const ListEntry& entry(int i) const { return entries_.at(std::size_t(i)); }
+    const QString& line(int i) const { return entry(i).line; }
+    TData& record(int i) { return entries_.at(std::size_t(i)).record; }
+    const TData& record(int i) const { return entry(i).record; }
+    // A line equal to `text` ignoring case exists.
+    bool containsLine(const QString& text) const;
+
+    // Appends an entry (unselected) and returns its index.
+    int append(const QString& line, TData record);
+    void removeAt(int i);
+    // Removes every selected entry; the order of the rest is kept.
+    void removeSelected();
+    void clear();
+    // Moves one entry; its selection travels with it.
+    void move(int from, int to);
+    // The download job puts the downloaded file in place of the address:
+    // line and record name the new source, the settings stay.
+    void replaceSource(int i, const QString& source);
+
+    // The four moves of the list buttons, for any selection.
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void moveSelectedToTop();
+    void moveSelectedToBottom();
+
+    bool isSelected(int i) const;
+    void setSelected(int i, bool selected);
+    // Selects entry i only; -1 selects nothing.
+    void selectOnly(int i);
+    // The first selected entry, or -1.
+    int selectedIndex() const;
+    int selectedCount() const;
+
+    int scrollWidth() const { return scrollWidth_; }
+    void setScrollWidth(int width) { scrollWidth_ = width; }
+
+    // While a record is being applied to the panel (or a new source is
+    // analysed for the list), no panel change may be stored into a record.
+    bool recaptureSuppressed() const { return suppressRecapture_ > 0; }
+    class RecaptureGuard {
+    public:
+        explicit RecaptureGuard(ConversionList* list) : list_(list) {
+            if (list_)
+                ++list_->suppressRecapture_;
+        }
+        ~RecaptureGuard() {
+            if (list_)
+                --list_->suppressRecapture_;
+        }
+        RecaptureGuard(const RecaptureGuard&) = delete;
+        RecaptureGuard& operator=(const RecaptureGuard&) = delete;
+
+    private:
+        ConversionList* list_;
+    };
+
+    ListHooks hooks;
+
+private:
+    void adoptViewSelection() const;
+    void showSelection();
+    void rebuildView();
+    void forget(const QString& line);
+    static QString key(const QString& line) { return line.toCaseFolded(); }
+
+    Control& view_;
+    mutable std::vector<ListEntry> entries_;
+    mutable int selectedCount_ = 0;
+    mutable int shownIndex_ = -1;  // the item index last given to the view
+    QHash<QString, int> lineKeys_; // case-folded line -> number of entries
+    int scrollWidth_ = kMinScrollWidth;
+    int suppressRecapture_ = 0;
+};
+
+} // namespace kv
