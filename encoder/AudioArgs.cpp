@@ -1,0 +1,264 @@
+#include "encoder/AudioArgs.h"
+
+#include "app/AppContext.h"
+#include "app/RunLog.h"
+#include "app/SettingsFile.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+#include <QtMath>
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+const QString kSection = QStringLiteral("Korvalin");
+
+struct CodecRow {
+    const char* encoder;
+    const char* sourceFormat;
+};
+constexpr CodecRow kCodecs[] = {{"faac", "AAC"}, {"ffac3", "AC-3"}, {"lame", "MPEG Audio"}};
+
+constexpr const char* kBitrates[] = {"128", "160", "192", "256", "320", "384", "448", "640"};
+
+constexpr const char* kMixdowns[] = {" -6 auto",    " -6 auto",    " -6 mono",
+                                     " -6 stereo",  " -6 dpl1",    " -6 dpl2",
+                                     " -6 5point1", " -6 6point1", " -6 7point1"};
+
+template <typename T, std::size_t N> bool inRange(const T (&)[N], int index) {
+    return index >= 0 && index < int(N);
+}
+
+void runUpdate(const EntryUpdate& updateEntry) {
+    if (updateEntry)
+        updateEntry();
+}
+
+// Only streams the source really has can be marked: a slot past the stream
+// count has an empty language, which an empty language choice would match.
+int markableSlots(const SourceFacts& facts) {
+    return std::clamp(facts.AudioTrackCount, 0, int(facts.ALang.size()));
+}
+
+AudioMarks markByLanguage(const SourceFacts& facts, const QString& language) {
+    AudioMarks marks{};
+    for (int slot = 0; slot < markableSlots(facts); ++slot)
+        marks[slot] = facts.ALang[slot] == language;
+    return marks;
+}
+
+AudioMarks markTagged(const SourceFacts& facts) {
+    AudioMarks marks{};
+    for (int slot = 0; slot < markableSlots(facts); ++slot)
+        marks[slot] = !facts.ALang[slot].isEmpty();
+    return marks;
+}
+
+bool noneMarked(const AudioMarks& marks) {
+    return std::none_of(marks.begin(), marks.end(), [](bool m) { return m; });
+}
+
+void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
+    if (ctx.job.AddButtonUsed)
+        return;
+    const QString label =
+        keepAll ? QStringLiteral(" AL array (keep all): %") : QStringLiteral(" AL array: %");
+    ctx.log.add(label + marksText(marks) + QLatin1Char('%'));
+}
+
+// Ticks "Keep every audio" with exactly one run of its click handler, whether
+// or not a view has wired that handler to the box.
+void tickKeepAllAudio(AppContext& ctx) {
+    {
+        HandlerBlock block(ctx.panel);
+        ctx.panel.KeepAllAudioBox.setChecked(true);
+    }
+    keepAllAudioBoxClick(ctx);
+}
+
+// Chooses the tracks of a source with several audio streams.
+void chooseAmongTracks(AppContext& ctx, int codecItem) {
+    const SourceFacts& facts = ctx.job.facts;
+    const QString language = ctx.panel.AudioLang.text();
+    CommandPieces& p = ctx.job.pieces;
+
+    const bool keepAllMarking = ctx.panel.KeepAllAudioBox.checked();
+    AudioMarks marks = keepAllMarking ? markTagged(facts) : markByLanguage(facts, language);
+    logMarks(ctx, marks, keepAllMarking);
+
+    if (noneMarked(marks)) {
+        tickKeepAllAudio(ctx);
+        marks = markByLanguage(facts, language);
+        logMarks(ctx, marks, false);
+    }
+
+    const QString encoder = audioEncoderName(codecItem);
+    if (ctx.panel.KeepAllAudioBox.checked()) {
+        QStringList slots, encoders;
+        for (int slot = 0; slot < int(marks.size()); ++slot) {
+            if (!marks[slot])
+                continue;
+            slots.append(QString::number(slot + 1));
+            if (!encoder.isEmpty())
+                encoders.append(encoder);
+        }
+        p.AudioTrackArgs = slots.join(QLatin1Char(','));
+        p.AudioEncoderArgs = encoders.join(QLatin1Char(','));
+        return;
+    }
+
+    // One track: the last marked stream already in the chosen codec's format,
+    // else the last marked stream, re-encoded to AAC.
+    const QString wanted = audioSourceFormat(codecItem);
+    bool matched = false;
+    for (int slot = 0; slot < int(marks.size()); ++slot) {
+        if (marks[slot] && !wanted.isEmpty() && facts.ACodec[slot] == wanted) {
+            p.AudioTrackArgs = QString::number(slot + 1);
+            p.AudioEncoderArgs = encoder;
+            matched = true;
+        }
+    }
+    if (matched)
+        return;
+    for (int slot = 0; slot < int(marks.size()); ++slot) {
+        if (marks[slot]) {
+            p.AudioTrackArgs = QString::number(slot + 1);
+            p.AudioEncoderArgs = QStringLiteral("faac");
+        }
+    }
+}
+
+} // namespace
+
+QString audioEncoderName(int codecItem) {
+    return inRange(kCodecs, codecItem) ? QString::fromLatin1(kCodecs[codecItem].encoder)
+                                       : QString();
+}
+
+QString audioSourceFormat(int codecItem) {
+    return inRange(kCodecs, codecItem) ? QString::fromLatin1(kCodecs[codecItem].sourceFormat)
+                                       : QString();
+}
+
+QString audioBitrateValue(int bitrateItem) {
+    return inRange(kBitrates, bitrateItem) ? QString::fromLatin1(kBitrates[bitrateItem])
+                                           : QString();
+}
+
+QString mixdownOption(int mixdownItem) {
+    return inRange(kMixdowns, mixdownItem) ? QString::fromLatin1(kMixdowns[mixdownItem])
+                                           : QString();
+}
+
+QString marksText(const AudioMarks& marks) {
+    QString text;
+    for (bool marked : marks)
+        text.append(marked ? QLatin1Char('1') : QLatin1Char('0'));
+    return text;
+}
+
+void mixdownChange(AppContext& ctx) {
+    const int item = ctx.panel.MixdownBox.itemIndex();
+    if (item < 0)
+        return;
+    ctx.job.pieces.MixdownArgs = mixdownOption(item);
+}
+
+void mixdownBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    mixdownChange(ctx);
+    runUpdate(updateEntry);
+}
+
+void gainSpinChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    ctx.settings.write(kSection, QStringLiteral("Gain"),
+                       QString::number(qRound(ctx.panel.GainSpin.value())));
+    runUpdate(updateEntry);
+}
+
+void fillAudioBitrateList(PanelModel& panel) {
+    QStringList items;
+    const int count = panel.AudioCodecBox.itemIndex() == 1 ? 8 : 5;
+    for (int i = 0; i < count; ++i)
+        items.append(QString::fromLatin1(kBitrates[i]) + QStringLiteral(" Kbps"));
+    panel.ABitrateBox.setItems(items);
+    panel.ABitrateBox.setItemIndex(2);
+}
+
+void aBitrateBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    const int item = ctx.panel.ABitrateBox.itemIndex();
+    if (item >= 0)
+        ctx.settings.write(kSection, QStringLiteral("ABitrate"), QString::number(item));
+    runUpdate(updateEntry);
+}
+
+void audioCodecBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    fillAudioBitrateList(ctx.panel);
+    const int codec = ctx.panel.AudioCodecBox.itemIndex();
+    if (codec >= 0 && codec <= 2)
+        ctx.settings.write(kSection, QStringLiteral("ACodec"), QString::number(codec));
+    if (codec == 0 || codec == 2)
+        ctx.panel.ABitrateBox.setItemIndex(2);
+    aBitrateBoxChange(ctx, updateEntry);
+}
+
+void keepAllAudioBoxClick(AppContext& ctx) {
+    const bool keepAll = ctx.panel.KeepAllAudioBox.checked();
+    ctx.settings.write(kSection, QStringLiteral("KeepAllAudio"),
+                       keepAll ? QStringLiteral("1") : QStringLiteral("0"));
+    ctx.panel.AudioLang.setEnabled(!keepAll);
+}
+
+void buildAudioArgs(AppContext& ctx) {
+    PanelModel& panel = ctx.panel;
+    CommandPieces& p = ctx.job.pieces;
+
+    p.AudioBitrateArgs = audioBitrateValue(panel.ABitrateBox.itemIndex());
+    p.SampleRateArgs = QStringLiteral(" -R 48");
+    p.DrcArgs = QStringLiteral(" -D 0");
+    p.GainArgs = QStringLiteral(" --gain ") + QString::number(qRound(panel.GainSpin.value()));
+    mixdownChange(ctx);
+
+    p.AudioTrackArgs.clear();
+    p.AudioEncoderArgs.clear();
+    const int codecItem = panel.AudioCodecBox.itemIndex();
+    const int trackCount = ctx.job.facts.AudioTrackCount;
+    if (trackCount == 1) {
+        p.AudioTrackArgs = QStringLiteral("1");
+        p.AudioEncoderArgs = audioEncoderName(codecItem);
+    } else if (trackCount > 1) {
+        chooseAmongTracks(ctx, codecItem);
+    }
+
+    if (p.AudioTrackArgs.isEmpty()) {
+        p.AudioEncoderArgs.clear();
+        p.AudioBitrateArgs.clear();
+        p.MixdownArgs.clear();
+        p.SampleRateArgs.clear();
+        p.DrcArgs.clear();
+        p.GainArgs.clear();
+        return;
+    }
+
+    p.AudioTrackArgs = QStringLiteral(" -a ") + p.AudioTrackArgs;
+    // Without a codec or bitrate choice the option would swallow the next one.
+    p.AudioEncoderArgs =
+        p.AudioEncoderArgs.isEmpty() ? QString() : QStringLiteral(" -E ") + p.AudioEncoderArgs;
+    p.AudioBitrateArgs =
+        p.AudioBitrateArgs.isEmpty() ? QString() : QStringLiteral(" -B ") + p.AudioBitrateArgs;
+
+    const auto line = [&](const char* label, const QString& piece) {
+        ctx.log.add(QString::fromLatin1(label) + piece + QLatin1Char('%'));
+    };
+    line(" Audio Stream: %", p.AudioTrackArgs);
+    line(" Audio Codec: %", p.AudioEncoderArgs);
+    line(" Audio Bitrate: %", p.AudioBitrateArgs);
+    line(" Audio Mixdown: %", p.MixdownArgs);
+    line(" Audio SampleRate: %", p.SampleRateArgs);
+    line(" Audio Extra dynamic range: %", p.DrcArgs);
+    line(" Audio Gain: %", p.GainArgs);
+}
+
+} // namespace kv

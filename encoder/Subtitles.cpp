@@ -1,0 +1,157 @@
+#include "encoder/Subtitles.h"
+
+#include "app/AppContext.h"
+#include "app/RunLog.h"
+#include "app/SettingsFile.h"
+#include "encoder/EncoderSteps.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+namespace kv {
+
+namespace {
+
+const QString kSection = QStringLiteral("Korvalin");
+
+enum SubtitleChoice { KeepOwn = 0, KeepEvery = 1, Disable = 2, UseExternal = 3 };
+
+// The options of the external subtitle around its path. The path itself
+// travels in CommandPieces::ExternalSubPath.
+const QString kSrtFile = QStringLiteral("--srt-file");
+const QStringList kSrtOptions = {QStringLiteral("--srt-codeset"), QStringLiteral("UTF-8"),
+                                 QStringLiteral("--srt-offset"), QStringLiteral("0"),
+                                 QStringLiteral("--srt-default=1")};
+
+bool isTeletext(const QString& format) {
+    return format == QLatin1String("Teletext") || format == QLatin1String("Teletext Subtitle");
+}
+
+// The encoder burns a track of its -s list, never a source stream named after
+// the option, so the chosen stream is listed first and then burned.
+QString burnOption(const QString& tracks) {
+    if (tracks.isEmpty())
+        return QStringLiteral("--subtitle-burn ");
+    return QStringLiteral("-s ") + tracks + QStringLiteral(" --subtitle-burn");
+}
+
+void logTextStreams(AppContext& ctx) {
+    const SourceFacts& facts = ctx.job.facts;
+    for (int slot = 0; slot < int(facts.TextLang.size()); ++slot) {
+        const QString number = QString::number(slot + 1);
+        if (!facts.TextLang[slot].isEmpty())
+            ctx.log.add(QStringLiteral(" Text Lang ") + number + QStringLiteral(": %") +
+                        facts.TextLang[slot] + QLatin1Char('%'));
+        if (!facts.TextFormat[slot].isEmpty())
+            ctx.log.add(QStringLiteral(" Text Format ") + number + QStringLiteral(": %") +
+                        facts.TextFormat[slot] + QLatin1Char('%'));
+    }
+}
+
+} // namespace
+
+QString ownLanguageSubtitle(const SourceFacts& facts, const QString& language) {
+    for (int slot = 0; slot < int(facts.TextLang.size()); ++slot) {
+        if (facts.TextLang[slot] == language && !isTeletext(facts.TextFormat[slot]))
+            return QString::number(slot + 1);
+    }
+    return {};
+}
+
+QStringList externalSubArguments(const CommandPieces& pieces) {
+    if (pieces.ExternalSubArgs.isEmpty())
+        return {};
+    return QStringList{kSrtFile, pieces.ExternalSubPath} + kSrtOptions;
+}
+
+QString externalSubLogText(const CommandPieces& pieces) {
+    if (pieces.ExternalSubArgs.isEmpty())
+        return {};
+    return kSrtFile + QStringLiteral(" \"") + pieces.ExternalSubPath + QStringLiteral("\" ") +
+           kSrtOptions.join(QLatin1Char(' '));
+}
+
+void chooseSubtitles(AppContext& ctx) {
+    CommandPieces& p = ctx.job.pieces;
+    const SourceFacts& facts = ctx.job.facts;
+    p.SubtitleTracks.clear();
+    p.SubtitleBurnArgs.clear();
+    p.ExternalSubArgs.clear();
+    p.ExternalSubPath.clear();
+
+    if (facts.TextTrackCount <= 0)
+        return;
+    const bool details = ctx.job.LogDetails;
+    if (details)
+        logTextStreams(ctx);
+
+    const int choice = ctx.panel.SubtitleGroup.itemIndex();
+    const QString language = ctx.panel.SubtitleLang.text();
+    if (choice == KeepOwn) {
+        p.SubtitleTracks = ownLanguageSubtitle(facts, language);
+        if (facts.TextTrackCount > 1)
+            p.SubtitleBurnArgs = burnOption(p.SubtitleTracks);
+    } else if (choice == KeepEvery) {
+        QStringList numbers;
+        for (int n = 1; n <= facts.TextTrackCount; ++n)
+            numbers.append(QString::number(n));
+        p.SubtitleTracks = numbers.join(QLatin1Char(','));
+    }
+
+    if (details) {
+        ctx.log.add(QStringLiteral(" -------------- Text Section --------------"));
+        ctx.log.add(QStringLiteral(" Text Stream: %") +
+                    (p.SubtitleTracks.isEmpty() ? QStringLiteral("NONE") : p.SubtitleTracks) +
+                    QLatin1Char('%'));
+    }
+
+    const QString path = ctx.panel.ExternalSubEdit.text();
+    if (choice == UseExternal && !path.isEmpty()) {
+        p.ExternalSubPath = path;
+        p.ExternalSubArgs = kSrtFile + QLatin1Char(' ') + kSrtOptions.join(QLatin1Char(' '));
+        if (details)
+            ctx.log.add(QStringLiteral(" External Text: %") + path + QLatin1Char('%'));
+    }
+
+    if (details)
+        ctx.log.add(QStringLiteral(" ------------------------------------------"));
+}
+
+void subtitleGroupClick(AppContext& ctx) {
+    PanelModel& panel = ctx.panel;
+    const int choice = panel.SubtitleGroup.itemIndex();
+    if (choice < KeepOwn || choice > UseExternal)
+        return;
+    ctx.settings.write(kSection, QStringLiteral("KeepSub"), QString::number(choice + 1));
+
+    const bool boxesEnabled = choice == KeepOwn || choice == UseExternal;
+    if (!boxesEnabled) {
+        panel.MakeItDefaultBox.setChecked(false);
+        panel.BurnDefaultSubBox.setChecked(false);
+    }
+    panel.MakeItDefaultBox.setEnabled(boxesEnabled);
+    panel.BurnDefaultSubBox.setEnabled(boxesEnabled);
+    panel.ExternalSubEdit.setEnabled(choice == UseExternal);
+    panel.BrowseExternalSubBtn.setEnabled(choice == UseExternal);
+}
+
+void subtitleLangChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    ctx.settings.write(kSection, QStringLiteral("DefaultSubLang"), ctx.panel.SubtitleLang.text());
+    ctx.panel.SrtLangBox.setItemIndex(ctx.panel.SubtitleLang.itemIndex());
+    if (updateEntry)
+        updateEntry();
+}
+
+void browseExternalSubBtnClick(AppContext& ctx, const QString& chosenPath) {
+    if (chosenPath.isEmpty())
+        return;
+    ctx.panel.ExternalSubEdit.setText(chosenPath);
+    externalSubEditChange(ctx);
+}
+
+void externalSubEditChange(AppContext& ctx) {
+    const QString text = ctx.panel.ExternalSubEdit.text();
+    if (!text.isEmpty())
+        ctx.panel.ExternalSubEdit.setHint(text);
+}
+
+} // namespace kv
