@@ -34,6 +34,14 @@ struct JobState {
     bool ResizeChosen = false;
     bool AddButtonUsed = false;
 
+    // The job's archive settings, fixed when its output is named. The
+    // password is the field's text as typed: kept in memory only.
+    bool ArchiveWanted = false;
+    int ArchiveSplitSize = 0;   // SplitBox entry
+    int ArchiveEncryption = -1; // EncryptionBox entry
+    bool ArchiveDeleteAfter = false;
+    QString ArchivePassword;
+
     bool SourceHasVideo = false;
     bool SourceIsAudio = false;
 
