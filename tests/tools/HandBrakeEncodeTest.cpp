@@ -1,0 +1,201 @@
+#include "AdapterRun.h"
+#include "tests/support/Clips.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using kv::test::runAdapter;
+
+// Below this size the program judges an output corrupt and deletes it.
+constexpr qint64 corruptSize = 6150;
+
+// One temporary folder per test program, holding a 1-second 160x120 clip
+// with one AAC track, in a folder whose name has two blanks.
+class RealEncode : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = std::make_unique<QTemporaryDir>();
+        QDir(dir->path()).mkdir(QStringLiteral("my  clips"));
+        kv::test::ClipSpec spec;
+        spec.extension = QStringLiteral("avi");
+        spec.seconds = 1;
+        spec.width = 160;
+        spec.height = 120;
+        spec.videoCodec = QStringLiteral("mpeg4");
+        spec.audio = {kv::test::AudioTrackSpec{}};
+        const QString folder = dir->filePath(QStringLiteral("my  clips"));
+        clip = kv::test::copyAs(kv::test::clip(spec), folder, QStringLiteral("source clip.avi"));
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(QFileInfo::exists(clip)) << "ffmpeg made no clip"; }
+
+    static QString output(const QString& name) { return dir->filePath(name); }
+
+    static QByteArray head(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
+    }
+    static bool isMatroska(const QString& path) {
+        return head(path).startsWith("\x1a\x45\xdf\xa3");
+    }
+    static bool isMp4(const QString& path) { return head(path).mid(4, 4) == "ftyp"; }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline QString clip;
+};
+
+struct PresetCase {
+    const char* preset;
+    const char* container; // what the program passes with MP4 chosen
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    *os << c.preset;
+}
+
+class EveryPreset : public RealEncode, public testing::WithParamInterface<PresetCase> {};
+
+// The command line the program builds for a preset with one AAC track.
+TEST_P(EveryPreset, EncodesAPlayableFile) {
+    const QString preset = QString::fromUtf8(GetParam().preset);
+    const QString container = QString::fromUtf8(GetParam().container);
+    const QString out = output(preset + QStringLiteral(" out.") + container);
+
+    const auto result = runAdapter({QStringLiteral("-i"),
+                                    clip,
+                                    QStringLiteral("--preset=\"%1\"").arg(preset),
+                                    QStringLiteral("-o"),
+                                    out,
+                                    QStringLiteral("-f"),
+                                    container,
+                                    QStringLiteral("-w"),
+                                    QStringLiteral("160"),
+                                    QStringLiteral("-a"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("-E"),
+                                    QStringLiteral("faac"),
+                                    QStringLiteral("-B"),
+                                    QStringLiteral("160"),
+                                    QStringLiteral("-6"),
+                                    QStringLiteral("dpl1"),
+                                    QStringLiteral("-R"),
+                                    QStringLiteral("48"),
+                                    QStringLiteral("-D"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("--gain"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("--verbose=0")},
+                                   dir->path());
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_FALSE(result.err.contains("Invalid preset")) << result.err.right(400).constData();
+    EXPECT_GT(QFileInfo(out).size(), corruptSize) << result.err.right(400).constData();
+    EXPECT_TRUE(isMp4(out));
+    EXPECT_TRUE(result.out.contains("\rEncoding: task 1 of 1, ")) << result.out.constData();
+}
+
+const PresetCase presets[] = {
+    {"Normal", "mp4"},
+    {"High Profile", "mp4"},
+    {"iPod", "mp4"},
+    {"iPhone & iPod Touch", "mp4"},
+    {"iPad", "mp4"},
+    {"AppleTV", "m4v"},
+    {"AppleTV 2", "m4v"},
+    {"AppleTV 3", "m4v"},
+    {"Android", "mp4"},
+    {"Android Tablet", "mp4"},
+    {"Windows Phone 8", "mp4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presets, EveryPreset, testing::ValuesIn(presets));
+
+TEST_F(RealEncode, MkvWithAPresetIsMatroska) {
+    const QString out = output(QStringLiteral("normal.mkv"));
+    const auto result = runAdapter({QStringLiteral("-i"), clip, QStringLiteral("--preset=Normal"),
+                                    QStringLiteral("-o"), out, QStringLiteral("-f"),
+                                    QStringLiteral("mkv"), QStringLiteral("--verbose=0")},
+                                   dir->path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_GT(QFileInfo(out).size(), corruptSize);
+    EXPECT_TRUE(isMatroska(out));
+}
+
+// The custom profile's hand-made option set, in the program's order.
+TEST_F(RealEncode, CustomProfileEncodes) {
+    const QString out = output(QStringLiteral("custom.mkv"));
+    const auto result = runAdapter({QStringLiteral("-i"),
+                                    clip,
+                                    QStringLiteral("-t"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("--angle"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("-c"),
+                                    QStringLiteral("1-16"),
+                                    QStringLiteral("-o"),
+                                    out,
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("mkv"),
+                                    QStringLiteral("--x264-tune"),
+                                    QStringLiteral("film"),
+                                    QStringLiteral("--decomb"),
+                                    QStringLiteral("-w"),
+                                    QStringLiteral("160"),
+                                    QStringLiteral("--loose-anamorphic"),
+                                    QStringLiteral("--modulus"),
+                                    QStringLiteral("16"),
+                                    QStringLiteral("--crop"),
+                                    QStringLiteral("0:0:0:0"),
+                                    QStringLiteral("-e"),
+                                    QStringLiteral("x264"),
+                                    QStringLiteral("-b"),
+                                    QStringLiteral("300"),
+                                    QStringLiteral("-r"),
+                                    QStringLiteral("25"),
+                                    QStringLiteral("--vfr"),
+                                    QStringLiteral("-a"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("-E"),
+                                    QStringLiteral("lame"),
+                                    QStringLiteral("-B"),
+                                    QStringLiteral("128"),
+                                    QStringLiteral("-6"),
+                                    QStringLiteral("stereo"),
+                                    QStringLiteral("-R"),
+                                    QStringLiteral("48"),
+                                    QStringLiteral("-D"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("--gain"),
+                                    QStringLiteral("-3"),
+                                    QStringLiteral("-x"),
+                                    QStringLiteral("b-adapt=2:rc-lookahead=50"),
+                                    QStringLiteral("--verbose=0")},
+                                   dir->path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_GT(QFileInfo(out).size(), corruptSize) << result.err.right(400).constData();
+    EXPECT_TRUE(isMatroska(out));
+    EXPECT_TRUE(result.err.contains("average bitrate 300")) << "-b was not applied";
+}
+
+// Paths relative to the working folder that begin with "-" stay paths.
+TEST_F(RealEncode, PathsBeginningWithADash) {
+    ASSERT_TRUE(QFile::copy(clip, output(QStringLiteral("-r in.avi"))));
+    const auto result =
+        runAdapter({QStringLiteral("-i"), QStringLiteral("-r in.avi"),
+                    QStringLiteral("--preset=Normal"), QStringLiteral("-o"),
+                    QStringLiteral("--vfr out.mkv"), QStringLiteral("-f"), QStringLiteral("mkv")},
+                   dir->path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_GT(QFileInfo(output(QStringLiteral("--vfr out.mkv"))).size(), corruptSize);
+}
+
+} // namespace
