@@ -1,0 +1,597 @@
+#include "app/SettingsPanel.h"
+
+#include "app/AppContext.h"
+#include "app/Language.h"
+#include "app/MessageSink.h"
+#include "app/SettingsFile.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace kv {
+
+namespace {
+
+using Hooks = std::shared_ptr<const SettingsHooks>;
+
+QString bit(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+template <typename F, typename... Args> void call(const F& hook, Args... args) {
+    if (hook)
+        hook(args...);
+}
+
+// Stored choices are compared as text: only "0", "1", ... "max" select.
+int exactIndex(const QString& value, int max) {
+    for (int i = 0; i <= max; ++i) {
+        if (value == QString::number(i))
+            return i;
+    }
+    return -1;
+}
+
+int wholeNumberOr(const QString& value, int fallback) {
+    bool ok = false;
+    const int n = value.toInt(&ok, 10);
+    return ok ? n : fallback;
+}
+
+int lastContaining(const QStringList& items, const QString& part) {
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items[i].contains(part))
+            return int(i);
+    }
+    return -1;
+}
+
+QString withTrailingSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString folderHint(const AppContext& ctx, const QString& folder) {
+    return ctx.lang.text(LangSection::SPANEL, 67) + QLatin1Char(' ') + folder;
+}
+
+class Keys {
+public:
+    explicit Keys(AppContext& ctx) : ctx_(ctx) {}
+    QString read(const QString& key, const QString& fallback = {}) const {
+        return ctx_.settings.read(settingsSection(), key, fallback);
+    }
+    void write(const QString& key, const QString& value) const {
+        ctx_.settings.write(settingsSection(), key, value);
+    }
+
+private:
+    AppContext& ctx_;
+};
+
+// A check box set from the file: checking it runs its click handler, as a
+// user's click would, so the key is written back.
+void setCheckedFromFile(Control& box, const QString& value, const QString& offValue) {
+    box.setChecked(value != offValue);
+}
+
+} // namespace
+
+const QString& settingsSection() {
+    static const QString section = QStringLiteral("Korvalin");
+    return section;
+}
+
+const QStringList& defaultSettingsLines() {
+    static const QStringList lines = {
+        QStringLiteral("[Korvalin]"),
+        QStringLiteral("AACodec=0"),
+        QStringLiteral("AABitrate=2"),
+        QStringLiteral("AASampleRate=1"),
+        QStringLiteral("AOutputFolder="),
+        QStringLiteral("ABitrate=2"),
+        QStringLiteral("ACodec=0"),
+        QStringLiteral("AlwaysMakeASample=0"),
+        QStringLiteral("ArchiveType=0"),
+        QStringLiteral("ARippingMode=1"),
+        QStringLiteral("AutoBitrate=1"),
+        QStringLiteral("BurnThisSub=0"),
+        QStringLiteral("ConvertAllVideoFiles=0"),
+        QStringLiteral("Decomb=0"),
+        QStringLiteral("DefaultAudioLang="),
+        QStringLiteral("DefaultSubLang="),
+        QStringLiteral("DeleteAfter=0"),
+        QStringLiteral("DisableSub=1"),
+        QStringLiteral("DontConvertOV=1"),
+        QStringLiteral("Encryption=0"),
+        QStringLiteral("Format=mkv"),
+        QStringLiteral("Gain=0"),
+        QStringLiteral("KeepAllAudio=1"),
+        QStringLiteral("KeepSub=1"),
+        QStringLiteral("Lang="),
+        QStringLiteral("Noautocrop=0"),
+        QStringLiteral("OriginalBitrate=0"),
+        QStringLiteral("OutputFolder="),
+        QStringLiteral("Password="),
+        QStringLiteral("Presets=0"),
+        QStringLiteral("Split=0"),
+        QStringLiteral("SplitSize=0"),
+        QStringLiteral("Tune=0"),
+        QStringLiteral("VBitrate=2000"),
+    };
+    return lines;
+}
+
+// ---- Fixed items --------------------------------------------------------------
+
+void initialisePanelItems(PanelModel& panel, const QStringList& languageNames,
+                          const QStringList& languageCodes) {
+    HandlerBlock quiet(panel);
+    panel.PresetsBox.setItems({
+        QStringLiteral("Normal profile"),
+        QStringLiteral("High profile"),
+        QStringLiteral("iPod"),
+        QStringLiteral("iPhone & iPod touch"),
+        QStringLiteral("iPad"),
+        QStringLiteral("Android"),
+        QStringLiteral("Android Tablet"),
+        QStringLiteral("Apple TV"),
+        QStringLiteral("Apple TV 2"),
+        QStringLiteral("Apple TV 3"),
+        QStringLiteral("Custom profile"),
+        QStringLiteral("480p profile"),
+        QStringLiteral("576p profile"),
+        QStringLiteral("720p profile"),
+        QStringLiteral("Windows Phone 8"),
+    });
+    panel.FormatGroupBox.setItems({QStringLiteral("MKV"), QStringLiteral("MP4")});
+
+    panel.VBitrateSpin.setRange(700, 300000);
+    panel.VBitrateSpin.setStep(100);
+    panel.VBitrateSpin.setValue(2500);
+    panel.PlusLbl.setCaption(QStringLiteral("+ 100"));
+    panel.GainSpin.setRange(-20, 20);
+    panel.GainSpin.setStep(1);
+    panel.GainSpin.setValue(0);
+
+    panel.AutoBitrateBox.setCaption(QStringLiteral("Auto"));
+    panel.OriginalBitrateBox.setCaption(QStringLiteral("Original bitrate"));
+    panel.DecombBox.setCaption(QStringLiteral("Decomb"));
+    panel.NoCropBox.setCaption(QStringLiteral("No Auto Crop"));
+    panel.AlwaysMakeASampleBox.setCaption(QStringLiteral("Make a sample"));
+    panel.KeepAllAudioBox.setCaption(QStringLiteral("Keep every audio"));
+    panel.MakeAnArchiveChk.setCaption(QStringLiteral("Compress the film"));
+    panel.DontConvertOnlineBox.setCaption(QStringLiteral("Don't convert online videos"));
+    panel.DeleteFileBox.setCaption(
+        QStringLiteral("Delete converted file after successful archive"));
+
+    panel.ResizeBox.setItems({QStringLiteral("Original")});
+    panel.ResizeBox.setItemIndex(0);
+    panel.TuneBox.setItems(
+        {QStringLiteral("None"), QStringLiteral("Film"), QStringLiteral("Animation")});
+    panel.AudioCodecBox.setItems(
+        {QStringLiteral("AAC"), QStringLiteral("AC3"), QStringLiteral("MP3")});
+    panel.AudioLang.setItems(languageNames);
+    panel.SubtitleLang.setItems(languageNames);
+    panel.SrtLangBox.setItems(languageCodes);
+    panel.SubtitleGroup.setItems(
+        {QStringLiteral("Keep own subtitle"), QStringLiteral("Keep every subtitles"),
+         QStringLiteral("Disable subtitles"), QStringLiteral("Use external")});
+    panel.SplitBox.setItems({QStringLiteral("None"), QStringLiteral("100 MB"),
+                             QStringLiteral("200 MB"), QStringLiteral("250 MB"),
+                             QStringLiteral("600 MB"), QStringLiteral("650 MB"),
+                             QStringLiteral("700 MB")});
+    panel.SplitBox.setItemIndex(0);
+    panel.MixdownBox.setItems({
+        QStringLiteral("None"),
+        QStringLiteral("Auto"),
+        QStringLiteral("Mono"),
+        QStringLiteral("Stereo"),
+        QStringLiteral("Dolby Pro Logic II"),
+        QStringLiteral("Dolby Surround"),
+        QStringLiteral("5.1 channels"),
+        QStringLiteral("6.1 channels"),
+        QStringLiteral("7.1 channels"),
+    });
+    panel.MixdownBox.setItemIndex(4);
+    panel.ARippingModeBox.setItems(
+        {QStringLiteral("Album mode"), QStringLiteral("Multiple tracs mode")});
+    panel.AABitrateBox.setItems({QStringLiteral("128 Kbps"), QStringLiteral("160 Kbps"),
+                                 QStringLiteral("192 Kbps"), QStringLiteral("256 KBps"),
+                                 QStringLiteral("320 Kbps")});
+    panel.AABitrateBox.setItemIndex(0);
+    panel.EncryptionBox.setItems({QStringLiteral("AES 128 bit"), QStringLiteral("AES 192 bit"),
+                                  QStringLiteral("AES 256 bit")});
+}
+
+// ---- Handlers -----------------------------------------------------------------
+
+void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
+    const Hooks h = std::make_shared<const SettingsHooks>(hooks);
+    PanelModel& p = ctx.panel;
+    const Keys keys(ctx);
+    const auto recapture = [h] { call(h->recapture); };
+
+    p.FormatGroupBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("Format"), p.FormatGroupBox.itemIndex() == 0
+                                                 ? QStringLiteral("mkv")
+                                                 : QStringLiteral("mp4"));
+        recapture();
+    });
+    p.DecombBox.setHandler(
+        [&p, keys] { keys.write(QStringLiteral("Decomb"), bit(p.DecombBox.checked())); });
+    p.NoCropBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("Noautocrop"), bit(p.NoCropBox.checked()));
+        recapture();
+    });
+    p.AlwaysMakeASampleBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("AlwaysMakeASample"), bit(p.AlwaysMakeASampleBox.checked()));
+        recapture();
+    });
+    p.AutoBitrateBox.setHandler([&p, keys, recapture] {
+        const bool on = p.AutoBitrateBox.checked();
+        keys.write(QStringLiteral("AutoBitrate"), bit(on));
+        if (on)
+            p.OriginalBitrateBox.setChecked(false);
+        p.VBitrateSpin.setEnabled(!on);
+        recapture();
+    });
+    p.OriginalBitrateBox.setHandler([&p, keys, h, recapture] {
+        const bool on = p.OriginalBitrateBox.checked();
+        keys.write(QStringLiteral("OriginalBitrate"), bit(on));
+        call(h->originalBitrateSpin, on);
+        if (on)
+            p.AutoBitrateBox.setChecked(false);
+        recapture();
+    });
+    p.VBitrateSpin.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("VBitrate"), QString::number(qRound(p.VBitrateSpin.value())));
+        recapture();
+    });
+    p.GainSpin.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("Gain"), QString::number(qRound(p.GainSpin.value())));
+        recapture();
+    });
+
+    const auto keepAllAudio = [&p, keys] {
+        const bool on = p.KeepAllAudioBox.checked();
+        keys.write(QStringLiteral("KeepAllAudio"), bit(on));
+        p.AudioLang.setEnabled(!on);
+    };
+    p.KeepAllAudioBox.setHandler(keepAllAudio);
+    p.MakeItDefaultBox.setHandler(keepAllAudio);
+    p.BurnDefaultSubBox.setHandler(keepAllAudio);
+
+    p.ABitrateBox.setHandler([&p, keys, recapture] {
+        const int index = p.ABitrateBox.itemIndex();
+        if (index >= 0)
+            keys.write(QStringLiteral("ABitrate"), QString::number(index));
+        recapture();
+    });
+    p.AudioCodecBox.setHandler([&p, keys, h] {
+        call(h->fillAudioBitrateList);
+        const int codec = p.AudioCodecBox.itemIndex();
+        if (codec >= 0 && codec <= 2)
+            keys.write(QStringLiteral("ACodec"), QString::number(codec));
+        if (codec == 0 || codec == 2)
+            p.ABitrateBox.setItemIndex(2);
+        p.ABitrateBox.click();
+    });
+    p.SubtitleGroup.setHandler([&p, keys, h] {
+        const int choice = p.SubtitleGroup.itemIndex();
+        if (choice >= 0 && choice <= 3)
+            keys.write(QStringLiteral("KeepSub"), QString::number(choice + 1));
+        call(h->subtitleGroupEnabling);
+    });
+    p.AABitrateBox.setHandler([&p, keys, recapture] {
+        const int index = p.AABitrateBox.itemIndex();
+        if (index >= 0)
+            keys.write(QStringLiteral("AABitrate"), QString::number(index));
+        recapture();
+    });
+    p.ARippingModeBox.setHandler([&p, keys] {
+        keys.write(QStringLiteral("ARippingMode"),
+                   p.ARippingModeBox.itemIndex() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+    });
+    p.TuneBox.setHandler([&p, keys, h, recapture] {
+        const int tune = p.TuneBox.itemIndex();
+        if (tune >= 0 && tune <= 2)
+            keys.write(QStringLiteral("Tune"), QString::number(tune));
+        call(h->tuneChanged);
+        recapture();
+    });
+    p.MakeAnArchiveChk.setHandler([&p, keys] {
+        const bool on = p.MakeAnArchiveChk.checked();
+        keys.write(QStringLiteral("Split"), bit(on));
+        p.SplitBox.setEnabled(on);
+        p.PasswordBtn.setEnabled(on);
+    });
+    p.SplitBox.setHandler([&p, keys, recapture] {
+        const int index = p.SplitBox.itemIndex();
+        if (index >= 0)
+            keys.write(QStringLiteral("SplitSize"), QString::number(index));
+        recapture();
+    });
+    p.DontConvertOnlineBox.setHandler([&p, keys] {
+        keys.write(QStringLiteral("DontConvertOV"), bit(p.DontConvertOnlineBox.checked()));
+    });
+    p.ConvertAllVideoFilesBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("ConvertAllVideoFiles"),
+                   bit(p.ConvertAllVideoFilesBox.checked()));
+        recapture();
+    });
+    p.PresetsBox.setHandler([&p, keys, h, recapture] {
+        const int profile = p.PresetsBox.itemIndex();
+        if (profile >= 0)
+            keys.write(QStringLiteral("Presets"), QString::number(profile));
+        call(h->profilePreparation, profile, false);
+        recapture();
+    });
+    p.AudioLang.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("DefaultAudioLang"), p.AudioLang.text());
+        recapture();
+    });
+    p.SubtitleLang.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("DefaultSubLang"), p.SubtitleLang.text());
+        p.SrtLangBox.setItemIndex(p.SubtitleLang.itemIndex());
+        recapture();
+    });
+    p.EncryptionBox.setHandler([&p, keys] {
+        const int index = p.EncryptionBox.itemIndex();
+        if (index >= 0 && index <= 2)
+            keys.write(QStringLiteral("Encryption"), QString::number(index));
+    });
+    p.DeleteFileBox.setHandler(
+        [&p, keys] { keys.write(QStringLiteral("DeleteAfter"), bit(p.DeleteFileBox.checked())); });
+
+    // Key-less handlers that touch the panel.
+    p.ResizeBox.setHandler([&ctx, recapture] {
+        ctx.job.ResizeChosen = true;
+        recapture();
+    });
+    p.MixdownBox.setHandler([h, recapture] {
+        call(h->mixdownChanged);
+        recapture();
+    });
+}
+
+void vBitrateSpinArrowClick(AppContext& ctx, const SettingsHooks& hooks) {
+    ctx.panel.AutoBitrateBox.setChecked(false);
+    call(hooks.recapture);
+}
+
+// ---- Reading at start-up --------------------------------------------------------
+
+void readSettingsFirstHalf(AppContext& ctx, const SettingsHooks& hooks) {
+    PanelModel& p = ctx.panel;
+    const Keys keys(ctx);
+
+    p.FormatGroupBox.setItemIndex(
+        keys.read(QStringLiteral("Format"), QStringLiteral("mkv")) == QLatin1String("mkv") ? 0 : 1);
+    p.DecombBox.setChecked(keys.read(QStringLiteral("Decomb"), QStringLiteral("1")) ==
+                           QLatin1String("1"));
+    setCheckedFromFile(p.NoCropBox, keys.read(QStringLiteral("Noautocrop"), QStringLiteral("0")),
+                       QStringLiteral("0"));
+    setCheckedFromFile(p.AlwaysMakeASampleBox,
+                       keys.read(QStringLiteral("AlwaysMakeASample"), QStringLiteral("0")),
+                       QStringLiteral("0"));
+
+    const bool autoBitrate =
+        keys.read(QStringLiteral("AutoBitrate"), QStringLiteral("1")) == QLatin1String("1");
+    p.AutoBitrateBox.setChecked(autoBitrate);
+    p.VBitrateSpin.setEnabled(!autoBitrate);
+    // An absent key counts as checked.
+    setCheckedFromFile(p.OriginalBitrateBox, keys.read(QStringLiteral("OriginalBitrate")),
+                       QStringLiteral("0"));
+
+    p.VBitrateSpin.setValue(
+        wholeNumberOr(keys.read(QStringLiteral("VBitrate"), QStringLiteral("2500")), 2500));
+    p.GainSpin.setValue(wholeNumberOr(keys.read(QStringLiteral("Gain"), QStringLiteral("0")), 0));
+
+    const bool keepAll = keys.read(QStringLiteral("KeepAllAudio")) != QLatin1String("0");
+    p.KeepAllAudioBox.setChecked(keepAll);
+    p.AudioLang.setEnabled(!keepAll);
+
+    const int codec = exactIndex(keys.read(QStringLiteral("ACodec")), 2);
+    p.AudioCodecBox.setItemIndex(codec);
+    call(hooks.fillAudioBitrateList);
+    // A number the rebuilt list does not reach keeps its entry 2 selected.
+    const int bitrate =
+        exactIndex(keys.read(QStringLiteral("ABitrate")), (codec == 0 || codec == 2) ? 4 : 7);
+    if (bitrate >= 0 && bitrate < p.ABitrateBox.count())
+        p.ABitrateBox.setItemIndex(bitrate);
+
+    const int keepSub = exactIndex(keys.read(QStringLiteral("KeepSub"), QStringLiteral("1")), 4);
+    if (keepSub >= 1)
+        p.SubtitleGroup.setItemIndex(keepSub - 1);
+
+    const int cdBitrate = exactIndex(keys.read(QStringLiteral("AABitrate")), 4);
+    if (cdBitrate >= 0)
+        p.AABitrateBox.setItemIndex(cdBitrate);
+
+    p.ARippingModeBox.setItemIndex(
+        exactIndex(keys.read(QStringLiteral("ARippingMode"), QStringLiteral("1")), 1));
+}
+
+namespace {
+
+void readOutputFolders(AppContext& ctx) {
+    const Keys keys(ctx);
+    JobState& job = ctx.job;
+    PanelModel& p = ctx.panel;
+
+    job.VideoOutputFolder = keys.read(QStringLiteral("Outputfolder"));
+    p.OutPutFolderBtn.setHint(job.VideoOutputFolder.isEmpty()
+                                  ? ctx.lang.text(LangSection::SPANEL, 68)
+                                  : folderHint(ctx, job.VideoOutputFolder));
+
+    job.AudioOutputFolder = keys.read(QStringLiteral("AOutputfolder"));
+    if (job.AudioOutputFolder.isEmpty()) {
+        const QString downloads = job.AppFolder + QStringLiteral("downloads/");
+        QDir().mkpath(downloads);
+        job.AudioOutputFolder = downloads;
+        keys.write(QStringLiteral("AOutputfolder"), downloads);
+    }
+    p.AOutPutFolderBtn.setHint(folderHint(ctx, job.AudioOutputFolder));
+}
+
+// The stored default languages, or the interface language for an empty one.
+void preselectDefaultLanguages(AppContext& ctx, const QString& interfaceLanguage) {
+    const Keys keys(ctx);
+    PanelModel& p = ctx.panel;
+    // An empty name is contained in every entry; it names no language.
+    if (interfaceLanguage.isEmpty())
+        return;
+    const QString audio = keys.read(QStringLiteral("DefaultAudioLang"));
+    const QString subtitle = keys.read(QStringLiteral("DefaultSubLang"));
+    const QStringList names = p.AudioLang.items();
+    for (int r = 0; r < names.size(); ++r) {
+        if (!names[r].contains(interfaceLanguage))
+            continue;
+        const int audioIndex = (audio.isEmpty() || audio == interfaceLanguage)
+                                   ? r
+                                   : lastContaining(p.AudioLang.items(), audio);
+        if (audioIndex >= 0)
+            p.AudioLang.setItemIndex(audioIndex);
+        // SrtLangBox lists codes, so it follows SubtitleLang's entry number.
+        const int subIndex = (subtitle.isEmpty() || subtitle == interfaceLanguage)
+                                 ? r
+                                 : lastContaining(p.SubtitleLang.items(), subtitle);
+        if (subIndex >= 0) {
+            p.SubtitleLang.setItemIndex(subIndex);
+            p.SrtLangBox.setItemIndex(subIndex);
+        }
+    }
+}
+
+} // namespace
+
+bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
+                            const QString& interfaceLanguage) {
+    PanelModel& p = ctx.panel;
+    const Keys keys(ctx);
+
+    p.TuneBox.setItemIndex(exactIndex(keys.read(QStringLiteral("Tune"), QStringLiteral("1")), 2));
+
+    // The archive box's click handler runs in any case: it sets the enabled
+    // states and writes Split back.
+    const bool archive = keys.read(QStringLiteral("Split"), QStringLiteral("0")) != "0";
+    if (p.MakeAnArchiveChk.checked() == archive)
+        p.MakeAnArchiveChk.click();
+    else
+        p.MakeAnArchiveChk.setChecked(archive);
+
+    const int split = exactIndex(keys.read(QStringLiteral("SplitSize")), 11);
+    if (split >= 0)
+        p.SplitBox.setItemIndex(split); // beyond the last entry: no selection
+
+    readOutputFolders(ctx);
+
+    setCheckedFromFile(p.DontConvertOnlineBox,
+                       keys.read(QStringLiteral("DontConvertOV"), QStringLiteral("1")),
+                       QStringLiteral("0"));
+    setCheckedFromFile(p.ConvertAllVideoFilesBox,
+                       keys.read(QStringLiteral("ConvertAllVideoFiles"), QStringLiteral("0")),
+                       QStringLiteral("0"));
+
+    // A value outside the profiles shows and prepares the Normal profile.
+    int profile = exactIndex(keys.read(QStringLiteral("Presets")), 14);
+    const bool storedProfileValid = profile >= 0;
+    if (!storedProfileValid)
+        profile = 0;
+    p.PresetsBox.setItemIndex(profile);
+    call(hooks.profilePreparation, profile, true);
+
+    preselectDefaultLanguages(ctx, interfaceLanguage);
+    return storedProfileValid;
+}
+
+// ---- Output folder choice -------------------------------------------------------
+
+namespace {
+
+// Mount table fields escape blanks, tabs, newlines and backslashes as \ooo.
+QString unescapeMountField(const QString& field) {
+    QString out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == QLatin1Char('\\') && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(QChar(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return out;
+}
+
+bool isUnder(const QString& path, const QString& mountPoint) {
+    if (mountPoint == QLatin1String("/"))
+        return true;
+    return path == mountPoint || path.startsWith(mountPoint + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
+    const QFileInfo info(folder);
+    QString path = info.exists() ? info.canonicalFilePath() : QString();
+    if (path.isEmpty())
+        path = QDir::cleanPath(info.absoluteFilePath());
+
+    qsizetype bestLength = -1;
+    bool optical = false;
+    const QStringList lines = mountTable.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() < 3)
+            continue;
+        const QString device = unescapeMountField(fields[0]);
+        const QString mountPoint = unescapeMountField(fields[1]);
+        const QString type = fields[2];
+        // A later mount on the same point hides the earlier one.
+        if (!isUnder(path, mountPoint) || mountPoint.size() < bestLength)
+            continue;
+        bestLength = mountPoint.size();
+        optical = type == QLatin1String("iso9660") || type == QLatin1String("udf") ||
+                  device.startsWith(QLatin1String("/dev/sr"));
+    }
+    return optical;
+}
+
+bool isOnOpticalDrive(const QString& folder) {
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    return isOnOpticalDrive(folder, QString::fromUtf8(mounts.readAll()));
+}
+
+bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder) {
+    if (chosenFolder.isEmpty())
+        return false;
+    if (isOnOpticalDrive(chosenFolder)) {
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 99));
+        return false;
+    }
+    const QString folder = withTrailingSlash(chosenFolder);
+    const Keys keys(ctx);
+    if (audio) {
+        ctx.job.AudioOutputFolder = folder;
+        keys.write(QStringLiteral("AOutputfolder"), folder);
+        ctx.panel.AOutPutFolderBtn.setHint(folderHint(ctx, folder));
+    } else {
+        ctx.job.VideoOutputFolder = folder;
+        keys.write(QStringLiteral("Outputfolder"), folder);
+        ctx.panel.OutPutFolderBtn.setHint(folderHint(ctx, folder));
+    }
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kv {
+
+struct AppContext;
+class PanelModel;
+
+// The section of kv.ini that holds every key.
+const QString& settingsSection();
+
+// The text kv.ini is created from when it is missing, one line per entry.
+const QStringList& defaultSettingsLines();
+
+// What the settings handlers need from other parts of the program. Every
+// hook is optional: an empty one does nothing.
+struct SettingsHooks {
+    // GeneralUpdateVideoSettings: capture the panel into the selected entry.
+    std::function<void()> recapture;
+    // FillAudioBitrateList: refill ABitrateBox for the chosen codec and
+    // select "192 Kbps".
+    std::function<void()> fillAudioBitrateList;
+    // A PresetsBox entry's profile panel routine. `enablingOnly` is true at
+    // start-up, where the routine sets enabled states only: ticks, selections
+    // and values come from the settings file, which already reflects the
+    // user's last profile choice.
+    std::function<void(int profile, bool enablingOnly)> profilePreparation;
+    // The spin value rule of ticking (true) or clearing (false)
+    // OriginalBitrateBox; runs before AutoBitrateBox is cleared.
+    std::function<void(bool checked)> originalBitrateSpin;
+    // The enabled states that follow a SubtitleGroup choice.
+    std::function<void()> subtitleGroupEnabling;
+    // TuneBoxChange's encoder option (TuneArgs).
+    std::function<void()> tuneChanged;
+    // MixdownChange: MixdownArgs from MixdownBox.
+    std::function<void()> mixdownChanged;
+};
+
+// The panel's fixed item lists, ranges and design selections. Runs before
+// the settings are read and before the language table is applied.
+// `languageNames` are the 186 names of AudioLang and SubtitleLang,
+// `languageCodes` their three-letter codes for SrtLangBox.
+void initialisePanelItems(PanelModel& panel, const QStringList& languageNames,
+                          const QStringList& languageCodes);
+
+// Sets every settings writer as its control's handler (DecombBoxClick writes
+// "Decomb", ...), plus the key-less handlers of MakeItDefaultBox,
+// BurnDefaultSubBox, ResizeBox and MixdownBox. The hooks are copied.
+void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks);
+
+// The first half of the start-up reading order: Format .. ARippingMode.
+// Handlers must be installed: a box checked from the file writes its key
+// back, as a user's click would.
+void readSettingsFirstHalf(AppContext& ctx, const SettingsHooks& hooks);
+
+// The second half: Tune .. the default languages. `interfaceLanguage` is the
+// interface language name chosen at start (the default language scan looks
+// for it among AudioLang's names). Returns false when a stored Presets value
+// lay outside "0".."14" (the panel then shows the Normal profile).
+bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
+                            const QString& interfaceLanguage);
+
+// OutPutFolderBtnClick / AOutPutFolderBtnClick after the folder dialog:
+// an empty `chosenFolder` (dialog cancelled) changes nothing; a folder on an
+// optical drive is refused with SPANEL 99; otherwise the folder (with a
+// trailing "/") becomes the output folder, its key is written and the
+// button's hint updated. Returns whether the folder was taken.
+bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder);
+
+// Whether `folder` lies on an optical drive according to `mountTable` (the
+// text of /proc/self/mounts): the mount point that is the longest prefix of
+// the folder has the file system iso9660 or udf, or its device is /dev/sr*.
+bool isOnOpticalDrive(const QString& folder, const QString& mountTable);
+// The same against the running system's mount table.
+bool isOnOpticalDrive(const QString& folder);
+
+// VBitrateSpinTopClick / VBitrateSpinBottomClick: the spin's arrow buttons
+// clear "Auto" and capture the panel into the selected entry.
+void vBitrateSpinArrowClick(AppContext& ctx, const SettingsHooks& hooks);
+
+} // namespace kv
