@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kv::zip {
+
+// The files an archive is written to: one archive, or PKWARE split volumes
+// name.z01, name.z02 ... with the last one named name.zip. Header records
+// go through writeRecord and never straddle two volumes; file data may.
+class VolumeSink {
+public:
+    // volumeSize 0 writes a single archive at archivePath.
+    VolumeSink(QString archivePath, std::uint64_t volumeSize);
+    ~VolumeSink();
+    VolumeSink(const VolumeSink&) = delete;
+    VolumeSink& operator=(const VolumeSink&) = delete;
+
+    bool open();
+    bool writeRecord(const char* data, std::size_t length);
+    bool writeData(const char* data, std::size_t length);
+    // Overwrites bytes already written to the first volume.
+    bool patchFirstVolume(std::uint64_t offset, const char* data, std::size_t length);
+    // Flushes to disk, closes and gives the last volume its .zip name.
+    bool finish();
+    // Closes and removes every file written so far.
+    void discard();
+
+    std::uint32_t disk() const { return disk_; }
+    std::uint64_t offset() const { return offset_; } // within the current volume
+    const QString& error() const { return error_; }
+    QStringList files() const;
+
+    // name.z01 for volume 0 of name.zip, and so on.
+    static QString volumeName(const QString& archivePath, std::uint32_t disk);
+
+private:
+    bool openVolume();
+    bool closeVolume();
+    bool writeAll(const char* data, std::size_t length);
+    bool fail(const QString& what);
+
+    QString archivePath_;
+    std::uint64_t volumeSize_;
+    int fd_ = -1;
+    int firstFd_ = -1; // kept open while the first volume may be patched
+    std::uint32_t disk_ = 0;
+    std::uint64_t offset_ = 0;
+    QStringList written_;
+    QString error_;
+};
+
+} // namespace kv::zip
