@@ -1,0 +1,268 @@
+#include "encoder/Subtitles.h"
+
+#include "encoder/EncoderSteps.h"
+#include "encoder/LanguageNames.h"
+#include "tests/support/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kv {
+namespace {
+
+const QString kSection = QStringLiteral("Korvalin");
+
+enum Choice { KeepOwn = 0, KeepEvery = 1, Disable = 2, UseExternal = 3 };
+
+struct Text {
+    const char* format;
+    const char* language;
+};
+
+const Text eng_utf8{"UTF-8", "English"};
+const Text fre_utf8{"UTF-8", "French"};
+const Text ger_pgs{"PGS", "German"};
+const Text eng_teletext{"Teletext", "English"};
+const Text eng_teletext_sub{"Teletext Subtitle", "English"};
+
+class Subtitles : public ::testing::Test {
+protected:
+    Subtitles() {
+        tc.panel.SubtitleGroup.setItems(
+            {"Keep own subtitle", "Keep every subtitles", "Disable subtitles", "Use external"});
+        tc.panel.SubtitleGroup.setItemIndex(KeepOwn);
+        tc.panel.SubtitleLang.setItems(languageNames());
+        tc.panel.SubtitleLang.setText(QStringLiteral("English"));
+        tc.panel.SrtLangBox.setItems(languageCodes());
+    }
+
+    void setTexts(const std::vector<Text>& texts) {
+        SourceFacts& facts = tc.job.facts;
+        facts.TextTrackCount = int(texts.size());
+        facts.TextFormat.fill({});
+        facts.TextLang.fill({});
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            facts.TextFormat[i] = QString::fromLatin1(texts[i].format);
+            facts.TextLang[i] = QString::fromLatin1(texts[i].language);
+        }
+    }
+
+    // What a previous job left behind; every analysis starts without it.
+    void dirtyPieces() {
+        CommandPieces& p = tc.job.pieces;
+        p.SubtitleTracks = "9";
+        p.SubtitleBurnArgs = "-s 9 --subtitle-burn";
+        p.ExternalSubArgs = "--srt-file --srt-codeset UTF-8";
+        p.ExternalSubPath = "/old.srt";
+    }
+
+    test::TestContext tc;
+};
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Text> texts;
+    int choice;
+    const char* tracks;
+    const char* burn;
+};
+
+class SubtitleChoice : public Subtitles, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SubtitleChoice, ChoosesStreamsAndBurnOption) {
+    const ChoiceCase& c = GetParam();
+    setTexts(c.texts);
+    tc.panel.SubtitleGroup.setItemIndex(c.choice);
+    tc.panel.ExternalSubEdit.setText("/home/me/film.srt");
+    dirtyPieces();
+
+    chooseSubtitles(tc.ctx);
+
+    EXPECT_EQ(tc.job.pieces.SubtitleTracks, QString::fromLatin1(c.tracks));
+    EXPECT_EQ(tc.job.pieces.SubtitleBurnArgs, QString::fromLatin1(c.burn));
+    if (c.choice != UseExternal || c.texts.empty()) {
+        EXPECT_EQ(tc.job.pieces.ExternalSubArgs, "");
+        EXPECT_EQ(tc.job.pieces.ExternalSubPath, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubtitleChoice,
+    ::testing::Values(
+        ChoiceCase{"NoTextKeepOwn", {}, KeepOwn, "", ""},
+        ChoiceCase{"NoTextKeepEvery", {}, KeepEvery, "", ""},
+        ChoiceCase{"NoTextExternal", {}, UseExternal, "", ""},
+        // One stream: chosen for the log, never burned.
+        ChoiceCase{"OneKeepOwnMatching", {eng_utf8}, KeepOwn, "1", ""},
+        ChoiceCase{"OneKeepOwnOtherLanguage", {fre_utf8}, KeepOwn, "", ""},
+        ChoiceCase{"OneKeepEvery", {fre_utf8}, KeepEvery, "1", ""},
+        ChoiceCase{"OneDisable", {eng_utf8}, Disable, "", ""},
+        ChoiceCase{"OneExternal", {eng_utf8}, UseExternal, "", ""},
+        ChoiceCase{"ThreeKeepOwnMatching",
+                   {fre_utf8, eng_utf8, ger_pgs},
+                   KeepOwn,
+                   "2",
+                   "-s 2 --subtitle-burn"},
+        ChoiceCase{"ThreeKeepOwnFirstMatchWins",
+                   {eng_utf8, fre_utf8, eng_utf8},
+                   KeepOwn,
+                   "1",
+                   "-s 1 --subtitle-burn"},
+        ChoiceCase{"ThreeKeepOwnNoneMatching",
+                   {fre_utf8, ger_pgs, fre_utf8},
+                   KeepOwn,
+                   "",
+                   "--subtitle-burn "},
+        ChoiceCase{"ThreeKeepEvery", {fre_utf8, eng_utf8, ger_pgs}, KeepEvery, "1,2,3", ""},
+        ChoiceCase{"ThreeDisable", {fre_utf8, eng_utf8, ger_pgs}, Disable, "", ""},
+        ChoiceCase{"ThreeExternal", {fre_utf8, eng_utf8, ger_pgs}, UseExternal, "", ""},
+        ChoiceCase{
+            "TeletextSkipped", {eng_teletext, eng_utf8}, KeepOwn, "2", "-s 2 --subtitle-burn"},
+        ChoiceCase{"TeletextSubtitleSkipped",
+                   {eng_teletext_sub, fre_utf8, eng_utf8},
+                   KeepOwn,
+                   "3",
+                   "-s 3 --subtitle-burn"},
+        ChoiceCase{
+            "OnlyTeletextInTheLanguage", {eng_teletext, fre_utf8}, KeepOwn, "", "--subtitle-burn "},
+        ChoiceCase{"NoSelectionChoosesNothing", {eng_utf8, fre_utf8}, -1, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Subtitles, DetailLinesOfThreeStreams) {
+    setTexts({fre_utf8, eng_utf8, ger_pgs});
+    tc.job.LogDetails = true;
+    chooseSubtitles(tc.ctx);
+    const QStringList expected = {
+        " Text Lang 1: %French%",
+        " Text Format 1: %UTF-8%",
+        " Text Lang 2: %English%",
+        " Text Format 2: %UTF-8%",
+        " Text Lang 3: %German%",
+        " Text Format 3: %PGS%",
+        " -------------- Text Section --------------",
+        " Text Stream: %2%",
+        " ------------------------------------------",
+    };
+    EXPECT_EQ(tc.log.lines(), expected);
+}
+
+TEST_F(Subtitles, NoMatchLogsNone) {
+    setTexts({fre_utf8, ger_pgs});
+    tc.job.LogDetails = true;
+    chooseSubtitles(tc.ctx);
+    EXPECT_TRUE(tc.log.lines().contains(" Text Stream: %NONE%"));
+}
+
+TEST_F(Subtitles, NoDetailLinesWithoutLogDetailsOrTextStreams) {
+    setTexts({fre_utf8, eng_utf8});
+    chooseSubtitles(tc.ctx);
+    EXPECT_TRUE(tc.log.lines().isEmpty());
+
+    setTexts({});
+    tc.job.LogDetails = true;
+    chooseSubtitles(tc.ctx);
+    EXPECT_TRUE(tc.log.lines().isEmpty());
+}
+
+TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
+    const QString path = QStringLiteral("/home/me/My  Films/sub \"x\" -o evil.srt");
+    setTexts({eng_utf8});
+    tc.panel.SubtitleGroup.setItemIndex(UseExternal);
+    browseExternalSubBtnClick(tc.ctx, path);
+    tc.job.LogDetails = true;
+
+    chooseSubtitles(tc.ctx);
+
+    const CommandPieces& p = tc.job.pieces;
+    EXPECT_EQ(p.ExternalSubPath, path);
+    EXPECT_FALSE(p.ExternalSubArgs.contains(path));
+    EXPECT_EQ(externalSubArguments(p), QStringList({"--srt-file", path, "--srt-codeset", "UTF-8",
+                                                    "--srt-offset", "0", "--srt-default=1"}));
+    EXPECT_EQ(externalSubLogText(p),
+              "--srt-file \"" + path + "\" --srt-codeset UTF-8 --srt-offset 0 --srt-default=1");
+    EXPECT_TRUE(tc.log.lines().contains(" External Text: %" + path + "%"));
+    EXPECT_EQ(tc.log.lines().last(), " ------------------------------------------");
+}
+
+TEST_F(Subtitles, NoExternalArgumentsWithoutAFile) {
+    setTexts({eng_utf8});
+    tc.panel.SubtitleGroup.setItemIndex(UseExternal);
+    chooseSubtitles(tc.ctx);
+    EXPECT_TRUE(externalSubArguments(tc.job.pieces).isEmpty());
+    EXPECT_EQ(externalSubLogText(tc.job.pieces), "");
+}
+
+TEST_F(Subtitles, BrowseSetsPathAndHintCancelChangesNothing) {
+    browseExternalSubBtnClick(tc.ctx, "/media/a  b.srt");
+    EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
+    EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/media/a  b.srt");
+    browseExternalSubBtnClick(tc.ctx, "");
+    EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
+}
+
+TEST_F(Subtitles, EmptyEditKeepsItsHint) {
+    tc.panel.ExternalSubEdit.setHint("/old.srt");
+    tc.panel.ExternalSubEdit.setText("");
+    externalSubEditChange(tc.ctx);
+    EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/old.srt");
+}
+
+struct GroupCase {
+    int choice;
+    const char* keepSub;
+    bool boxesEnabled;
+    bool boxesCleared;
+    bool externalEnabled;
+};
+
+class SubtitleGroupEnabling : public Subtitles, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(SubtitleGroupEnabling, StoresKeepSubAndSetsTheControls) {
+    const GroupCase& c = GetParam();
+    PanelModel& panel = tc.panel;
+    panel.MakeItDefaultBox.setChecked(true);
+    panel.BurnDefaultSubBox.setChecked(true);
+    panel.SubtitleGroup.setItemIndex(c.choice);
+
+    subtitleGroupClick(tc.ctx);
+
+    EXPECT_EQ(tc.settings.read(kSection, "KeepSub"), c.keepSub);
+    EXPECT_EQ(panel.MakeItDefaultBox.enabled(), c.boxesEnabled);
+    EXPECT_EQ(panel.BurnDefaultSubBox.enabled(), c.boxesEnabled);
+    EXPECT_EQ(panel.MakeItDefaultBox.checked(), !c.boxesCleared);
+    EXPECT_EQ(panel.BurnDefaultSubBox.checked(), !c.boxesCleared);
+    EXPECT_EQ(panel.ExternalSubEdit.enabled(), c.externalEnabled);
+    EXPECT_EQ(panel.BrowseExternalSubBtn.enabled(), c.externalEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SubtitleGroupEnabling,
+                         ::testing::Values(GroupCase{KeepOwn, "1", true, false, false},
+                                           GroupCase{KeepEvery, "2", false, true, false},
+                                           GroupCase{Disable, "3", false, true, false},
+                                           GroupCase{UseExternal, "4", true, false, true}));
+
+TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
+    PanelModel& panel = tc.panel;
+    panel.MakeItDefaultBox.setChecked(true);
+    panel.SubtitleGroup.setItemIndex(Disable);
+    subtitleGroupClick(tc.ctx);
+    panel.SubtitleGroup.setItemIndex(KeepOwn);
+    subtitleGroupClick(tc.ctx);
+    EXPECT_TRUE(panel.MakeItDefaultBox.enabled());
+    EXPECT_TRUE(panel.BurnDefaultSubBox.enabled());
+    EXPECT_FALSE(panel.MakeItDefaultBox.checked());
+    EXPECT_FALSE(panel.BurnDefaultSubBox.checked());
+}
+
+TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
+    int updates = 0;
+    tc.panel.SubtitleLang.setText("French");
+    subtitleLangChange(tc.ctx, [&] { ++updates; });
+    EXPECT_EQ(tc.settings.read(kSection, "DefaultSubLang"), "French");
+    EXPECT_EQ(tc.panel.SrtLangBox.text(), "fre");
+    EXPECT_EQ(updates, 1);
+}
+
+} // namespace
+} // namespace kv
