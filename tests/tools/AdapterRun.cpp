@@ -6,8 +6,9 @@
 namespace kv::test {
 
 QString adapterPath() {
-    return QDir(qEnvironmentVariable("KORVALIN_APP_DIR"))
-        .filePath(QStringLiteral("lib/HandBrakeCLI"));
+    const QString appDir =
+        qEnvironmentVariable("KORVALIN_APP_DIR", QStringLiteral(KORVALIN_BUILD_APP_DIR));
+    return QDir(appDir).filePath(QStringLiteral("lib/HandBrakeCLI"));
 }
 
 AdapterResult runAdapter(const QStringList& arguments, const QString& workingFolder,

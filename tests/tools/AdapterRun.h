@@ -7,7 +7,8 @@
 
 namespace kv::test {
 
-// The adapter as the build lays it out: <app>/lib/HandBrakeCLI.
+// The adapter as the build lays it out: <app>/lib/HandBrakeCLI, <app> from
+// KORVALIN_APP_DIR or else the build folder.
 QString adapterPath();
 
 struct AdapterResult {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -97,7 +98,8 @@ TEST_P(EveryPreset, EncodesAPlayableFile) {
                                    dir->path());
 
     ASSERT_TRUE(result.finished);
-    EXPECT_FALSE(result.err.contains("Invalid preset")) << result.err.right(400).constData();
+    EXPECT_TRUE(result.err.contains(("+ Using preset: " + preset + "\n").toUtf8()))
+        << result.err.right(400).constData();
     EXPECT_GT(QFileInfo(out).size(), corruptSize) << result.err.right(400).constData();
     EXPECT_TRUE(isMp4(out));
     EXPECT_TRUE(result.out.contains("\rEncoding: task 1 of 1, ")) << result.out.constData();
@@ -196,6 +198,57 @@ TEST_F(RealEncode, PathsBeginningWithADash) {
                    dir->path());
     ASSERT_TRUE(result.finished);
     EXPECT_GT(QFileInfo(output(QStringLiteral("--vfr out.mkv"))).size(), corruptSize);
+}
+
+// A cut range: start at second 1, keep 1 second.
+TEST_F(RealEncode, TimeRangeInSeconds) {
+    kv::test::ClipSpec spec;
+    spec.extension = QStringLiteral("avi");
+    spec.seconds = 3;
+    spec.width = 160;
+    spec.height = 120;
+    spec.videoCodec = QStringLiteral("mpeg4");
+    const QString source = kv::test::clip(spec);
+    const QString out = output(QStringLiteral("cut.mkv"));
+    const auto result =
+        runAdapter({QStringLiteral("-i"), source, QStringLiteral("--preset=Normal"),
+                    QStringLiteral("--start-at"), QStringLiteral("duration:1"),
+                    QStringLiteral("--stop-at"), QStringLiteral("duration:1"), QStringLiteral("-o"),
+                    out, QStringLiteral("-f"), QStringLiteral("mkv")},
+                   dir->path());
+    ASSERT_TRUE(result.finished);
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), out});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), 1.0, 0.2);
+}
+
+// "--subtitle-burn 2" burns the source's second text stream.
+TEST_F(RealEncode, BurnsTheNamedSubtitleStream) {
+    kv::test::ClipSpec spec;
+    spec.seconds = 1;
+    spec.width = 160;
+    spec.height = 120;
+    spec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")},
+                      {QStringLiteral("srt"), QStringLiteral("fre")}};
+    const QString out = output(QStringLiteral("burned.mkv"));
+    const auto result = runAdapter(
+        {QStringLiteral("-i"), kv::test::clip(spec), QStringLiteral("--preset=Normal"),
+         QStringLiteral("-o"), out, QStringLiteral("-f"), QStringLiteral("mkv"),
+         QStringLiteral("--subtitle-burn"), QStringLiteral("2"), QStringLiteral("--verbose=0")},
+        dir->path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_GT(QFileInfo(out).size(), corruptSize);
+    QByteArray burned;
+    for (const QByteArray& line : result.err.split('\n')) {
+        if (line.contains("Render/Burn-in")) {
+            burned = line;
+        }
+    }
+    EXPECT_TRUE(burned.contains("Francais")) << result.err.right(600).constData();
 }
 
 } // namespace
