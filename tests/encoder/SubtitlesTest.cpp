@@ -2,9 +2,14 @@
 
 #include "encoder/EncoderSteps.h"
 #include "encoder/LanguageNames.h"
+#include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <vector>
 
@@ -262,6 +267,63 @@ TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
     EXPECT_EQ(tc.settings.read(kSection, "DefaultSubLang"), "French");
     EXPECT_EQ(tc.panel.SrtLangBox.text(), "fre");
     EXPECT_EQ(updates, 1);
+}
+
+// The chosen pieces given to the real encoder: the own-language stream is the
+// one burned in, and an external file whose path has two blanks and a double
+// quote arrives as that file.
+TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
+    const QString encoder = QStandardPaths::findExecutable(QStringLiteral("HandBrakeCLI"));
+    if (encoder.isEmpty())
+        GTEST_SKIP() << "HandBrakeCLI is not installed";
+    test::ClipSpec spec;
+    spec.seconds = 1;
+    spec.width = 160;
+    spec.height = 120;
+    spec.subtitles = {{"srt", "fre"}, {"srt", "eng"}, {"srt", "ger"}};
+    const QString source = test::clip(spec);
+    ASSERT_FALSE(source.isEmpty());
+
+    const QString srt = tc.path(QStringLiteral("my  \"sub\" -o x.srt"));
+    QFile file(srt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:00,000 --> 00:00:00,800\nhello\n\n");
+    file.close();
+
+    setTexts({fre_utf8, eng_utf8, ger_pgs});
+    tc.panel.SubtitleGroup.setItemIndex(KeepOwn);
+    chooseSubtitles(tc.ctx);
+    ASSERT_EQ(tc.job.pieces.SubtitleTracks, "2");
+    // The external file is tried on its own: the burn option would otherwise
+    // take the srt track's place in the subtitle list.
+    CommandPieces external;
+    tc.panel.SubtitleGroup.setItemIndex(UseExternal);
+    tc.panel.ExternalSubEdit.setText(srt);
+    std::swap(external, tc.job.pieces);
+    chooseSubtitles(tc.ctx);
+    std::swap(external, tc.job.pieces);
+
+    const auto run = [&](const QStringList& subtitleArguments) {
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(encoder, QStringList{"-i", source, "-o", tc.path("out.mkv"), "-f", "mkv",
+                                           "-e", "x264", "-a", "none"} +
+                                   subtitleArguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return QString::fromUtf8(process.readAllStandardError());
+    };
+
+    const QString burnLog =
+        run(tc.job.pieces.SubtitleBurnArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    const qsizetype burned = burnLog.indexOf(QStringLiteral("-> Render/Burn-in"));
+    ASSERT_GE(burned, 0) << burnLog.toStdString();
+    const qsizetype lineStart = burnLog.lastIndexOf(QLatin1Char('\n'), burned);
+    EXPECT_TRUE(burnLog.mid(lineStart, burned - lineStart).contains(QStringLiteral("English")))
+        << burnLog.toStdString();
+
+    const QString srtLog = run(externalSubArguments(external));
+    EXPECT_TRUE(srtLog.contains(QStringLiteral("[SRT]"))) << srtLog.toStdString();
+    EXPECT_TRUE(QFile::exists(tc.path("out.mkv")));
 }
 
 } // namespace
