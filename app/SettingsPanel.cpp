@@ -566,17 +566,30 @@ bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
     return optical;
 }
 
-bool isOnOpticalDrive(const QString& folder) {
+namespace {
+QString systemMountTable() {
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    return isOnOpticalDrive(folder, QString::fromUtf8(mounts.readAll()));
+        return {};
+    return QString::fromUtf8(mounts.readAll());
+}
+} // namespace
+
+bool isOnOpticalDrive(const QString& folder) {
+    return isOnOpticalDrive(folder, systemMountTable());
 }
 
 bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder) {
     if (chosenFolder.isEmpty())
         return false;
-    if (isOnOpticalDrive(chosenFolder)) {
+    return chooseOutputFolder(ctx, audio, chosenFolder, systemMountTable());
+}
+
+bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder,
+                        const QString& mountTable) {
+    if (chosenFolder.isEmpty())
+        return false;
+    if (isOnOpticalDrive(chosenFolder, mountTable)) {
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 99));
         return false;
     }

@@ -70,6 +70,9 @@ bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
 // trailing "/") becomes the output folder, its key is written and the
 // button's hint updated. Returns whether the folder was taken.
 bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder);
+// The same judged against the given mount table text.
+bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder,
+                        const QString& mountTable);
 
 // Whether `folder` lies on an optical drive according to `mountTable` (the
 // text of /proc/self/mounts): the mount point that is the longest prefix of
