@@ -1,0 +1,189 @@
+#include "encoder/VideoBitrate.h"
+
+#include "app/AppContext.h"
+#include "app/RunLog.h"
+#include "encoder/Presets.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+#include <array>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int kUnknownSourceRate = 2500;
+
+std::optional<int> readInt(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The spin value as a whole number, halves to even.
+int wholeValue(double value) {
+    return int(std::nearbyint(value));
+}
+
+int roundToMultiple(int value, int step) {
+    const int quotient = value / step;
+    const int rest = value % step;
+    int rounded = quotient;
+    if (2 * rest > step || (2 * rest == step && quotient % 2 != 0))
+        ++rounded;
+    return rounded * step;
+}
+
+} // namespace
+
+std::optional<int> ladderBitrate(int sourceWidth) {
+    struct Row {
+        int width;
+        int rate;
+    };
+    static constexpr std::array<Row, 11> kLadder{{
+        {240, 700},
+        {320, 800},
+        {640, 1800},
+        {720, 2100},
+        {1280, 4000},
+        {1440, 5000},
+        {1920, 6000},
+        {2048, 6500},
+        {3840, 15000},
+        {4096, 20000},
+        {7680, 30000},
+    }};
+    std::optional<int> rate;
+    for (const Row& row : kLadder)
+        if (sourceWidth >= row.width)
+            rate = row.rate;
+    return rate;
+}
+
+void buildVideoBitrateArgs(AppContext& ctx) {
+    PanelModel& panel = ctx.panel;
+    QString& args = ctx.job.pieces.VideoBitrateArgs;
+    Control& spin = panel.VBitrateSpin;
+    const bool custom = panel.PresetsBox.itemIndex() == kCustomProfile;
+
+    if (panel.AutoBitrateBox.checked()) {
+        const int width = readInt(ctx.job.facts.SourceWidth).value_or(0);
+        if (width != 0)
+            if (const std::optional<int> rate = ladderBitrate(width))
+                spin.setValue(*rate);
+        ctx.log.add(QStringLiteral(" Auto Video Bitrate enabled: %") +
+                    QString::number(qint64(std::trunc(spin.value()))) + QLatin1Char('%'));
+    }
+
+    if (panel.OriginalBitrateBox.checked()) {
+        // A source rate that is not a whole number keeps the spin value, and
+        // the custom profile then passes that value instead of the bad text.
+        if (const std::optional<int> source = readInt(args)) {
+            spin.setValue(*source);
+            if (custom)
+                args = QStringLiteral("-b ") + args;
+        } else if (custom) {
+            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+        }
+        ctx.log.add(QStringLiteral(" Video bitrate: original used."));
+    } else {
+        const int cap = readInt(args).value_or(kUnknownSourceRate);
+        if (cap < spin.value()) {
+            spin.setValue(cap);
+            ctx.log.add(
+                QStringLiteral(" Video bitrate: the auto bitrate is higher than the original."));
+        }
+        if (custom)
+            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+        ctx.log.add(QStringLiteral(" Video bitrate: %") + args + QLatin1Char('%'));
+    }
+
+    if (!custom) {
+        args.clear();
+        ctx.log.add(QStringLiteral(" Video bitrate: constant quality used."));
+    }
+}
+
+void buildBitrateAndAudioArgs(AppContext& ctx) {
+    buildVideoBitrateArgs(ctx);
+    buildAudioArgs(ctx);
+}
+
+void autoBitrateBoxRules(AppContext& ctx) {
+    PanelModel& panel = ctx.panel;
+    if (panel.AutoBitrateBox.checked()) {
+        panel.OriginalBitrateBox.setChecked(false);
+        panel.VBitrateSpin.setEnabled(false);
+    } else {
+        panel.VBitrateSpin.setEnabled(true);
+    }
+}
+
+void originalBitrateBoxRules(AppContext& ctx) {
+    PanelModel& panel = ctx.panel;
+    const QString& args = ctx.job.pieces.VideoBitrateArgs;
+    const QString& source = ctx.job.facts.SourceVideoBitrate;
+    if (panel.OriginalBitrateBox.checked()) {
+        if (!source.isEmpty() && !args.isEmpty())
+            panel.VBitrateSpin.setValue(
+                readInt(source).value_or(readInt(args).value_or(kUnknownSourceRate)));
+        panel.AutoBitrateBox.setChecked(false);
+    } else if (!args.isEmpty()) {
+        panel.VBitrateSpin.setValue(readInt(args).value_or(kUnknownSourceRate));
+    }
+}
+
+void vBitrateSpinArrowClick(AppContext& ctx, const EntryUpdate& updateEntry) {
+    ctx.panel.AutoBitrateBox.setChecked(false);
+    if (updateEntry)
+        updateEntry();
+}
+
+int roundBitrate(int value) {
+    struct Band {
+        int from;
+        int to;
+        int keepMultiple;
+        int step;
+    };
+    static constexpr std::array<Band, 4> kBands{{
+        {0, 1000, 100, 100},
+        {1000, 10000, 1000, 100},
+        {10000, 100000, 10000, 1000},
+        {100000, 1000000, 100000, 10000},
+    }};
+    // Each band sees the result of the one before (950 -> 1000 stays).
+    for (const Band& band : kBands)
+        if (value >= band.from && value < band.to && value % band.keepMultiple != 0)
+            value = roundToMultiple(value, band.step);
+    return value;
+}
+
+void roundBitrateClick(PanelModel& panel) {
+    panel.VBitrateSpin.setValue(roundBitrate(wholeValue(panel.VBitrateSpin.value())));
+}
+
+void plusLblClick(PanelModel& panel) {
+    struct Row {
+        const char* caption;
+        const char* next;
+        int step;
+    };
+    static constexpr std::array<Row, 4> kCycle{{
+        {"+ 100", "+ 1000", 1000},
+        {"+ 1000", "+ 10000", 10000},
+        {"+ 10000", "+ 100000", 100000},
+        {"+ 100000", "+ 100", 100},
+    }};
+    for (const Row& row : kCycle) {
+        if (panel.PlusLbl.caption() == QLatin1String(row.caption)) {
+            panel.PlusLbl.setCaption(QLatin1String(row.next));
+            panel.VBitrateSpin.setStep(row.step);
+            return;
+        }
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,212 @@
+#include "encoder/Presets.h"
+
+#include "app/SettingsFile.h"
+#include "tests/encoder/EncoderPanel.h"
+#include "tests/support/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace kv {
+namespace {
+
+struct ContainerCase {
+    int format;
+    int profile;
+    const char* extension;
+};
+
+class ContainerRule : public ::testing::TestWithParam<ContainerCase> {};
+
+TEST_P(ContainerRule, ExtensionFollowsFormatAndProfile) {
+    const ContainerCase c = GetParam();
+    EXPECT_EQ(containerExtension(c.format, c.profile), QLatin1String(c.extension));
+
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    t.panel.FormatGroupBox.setItemIndex(c.format);
+    t.panel.PresetsBox.setItemIndex(c.profile);
+    buildPresetArgs(t.ctx);
+    EXPECT_EQ(t.job.pieces.ContainerExt, QLatin1String(c.extension));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContainerRule,
+                         ::testing::Values(ContainerCase{1, 7, "m4v"}, ContainerCase{1, 8, "m4v"},
+                                           ContainerCase{1, 9, "m4v"}, ContainerCase{0, 8, "mkv"},
+                                           ContainerCase{1, 10, "mp4"}, ContainerCase{1, 0, "mp4"},
+                                           ContainerCase{1, 6, "mp4"}, ContainerCase{0, 10, "mkv"},
+                                           ContainerCase{1, 14, "mp4"},
+                                           ContainerCase{-1, 7, "mkv"}));
+
+struct PresetCase {
+    int profile;
+    const char* presetArgs;
+    const char* logLine;
+};
+
+class PresetTable : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetTable, PresetOptionAndLogLine) {
+    const PresetCase c = GetParam();
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    t.panel.PresetsBox.setItemIndex(c.profile);
+    t.job.pieces.DetelecineArgs = QStringLiteral("--detelecine");
+    buildPresetArgs(t.ctx);
+    const CommandPieces& p = t.job.pieces;
+    EXPECT_EQ(p.PresetArgs, QString::fromUtf8(c.presetArgs));
+    EXPECT_EQ(p.VerboseArgs, QStringLiteral("--verbose=0"));
+    EXPECT_TRUE(p.VideoEncoderArgs.isEmpty());
+    EXPECT_TRUE(p.TitleArgs.isEmpty());
+    EXPECT_TRUE(p.AnamorphicArgs.isEmpty());
+    EXPECT_TRUE(p.VfrArgs.isEmpty());
+    EXPECT_TRUE(p.DetelecineArgs.isEmpty());
+    EXPECT_EQ(t.log.lines(), QStringList{QString::fromUtf8(c.logLine)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, PresetTable,
+    ::testing::Values(PresetCase{0, R"(--preset="Normal")", " Preset: Normal"},
+                      PresetCase{1, R"(--preset="High Profile")", " Preset: High"},
+                      PresetCase{2, R"(--preset="iPod")", " Preset: iPod"},
+                      PresetCase{3, R"(--preset="iPhone & iPod Touch")", " Preset: iPod touch"},
+                      PresetCase{4, R"(--preset="iPad")", " Preset: iPad"},
+                      PresetCase{5, R"(--preset="Android")", " Preset: Android"},
+                      PresetCase{6, R"(--preset="Android Tablet")", " Preset: Android Tablet"},
+                      PresetCase{7, R"(--preset="AppleTV")", " Preset: Apple TV"},
+                      PresetCase{8, R"(--preset="AppleTV 2")", " Preset: Apple TV 2"},
+                      PresetCase{9, R"(--preset="AppleTV 3")", " Preset: Apple TV 3"},
+                      PresetCase{11, R"(--preset="Normal")", " Preset: 480p"},
+                      PresetCase{12, R"(--preset="Normal")", " Preset: 576p"},
+                      PresetCase{13, R"(--preset="High Profile")", " Preset: 720p"},
+                      PresetCase{14, R"(--preset="Windows Phone 8")", " Preset: Windows Phone 8"}));
+
+TEST(BuildPresetArgs, CustomProfileUsesItsOwnPieces) {
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    t.panel.PresetsBox.setItemIndex(kCustomProfile);
+    t.job.pieces.PresetArgs = QStringLiteral(R"(--preset="Normal")"); // from the previous job
+    buildPresetArgs(t.ctx);
+    const CommandPieces& p = t.job.pieces;
+    EXPECT_TRUE(p.PresetArgs.isEmpty());
+    EXPECT_EQ(p.VideoEncoderArgs, QStringLiteral("-e x264"));
+    EXPECT_EQ(p.TitleArgs, QStringLiteral("-t 1 --angle 1 -c 1-16"));
+    EXPECT_EQ(p.VerboseArgs, QStringLiteral("-x b-adapt=2:rc-lookahead=50 --verbose=0"));
+    EXPECT_EQ(p.AnamorphicArgs, QStringLiteral("--loose-anamorphic --modulus 16"));
+    EXPECT_EQ(p.VfrArgs, QStringLiteral("--vfr"));
+    EXPECT_EQ(t.log.lines(), QStringList{QStringLiteral(" Preset: Custom")});
+}
+
+TEST(BuildPresetArgs, NoSelectionLogsNothing) {
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    t.panel.PresetsBox.setItemIndex(-1);
+    buildPresetArgs(t.ctx);
+    EXPECT_TRUE(t.log.lines().isEmpty());
+    EXPECT_EQ(t.job.pieces.ContainerExt, QStringLiteral("mkv"));
+}
+
+// Ticks the profile routines touch, set the other way round first.
+void tickEverything(PanelModel& panel) {
+    HandlerBlock block(panel);
+    panel.AutoBitrateBox.setChecked(true);
+    panel.OriginalBitrateBox.setChecked(true);
+    panel.DecombBox.setChecked(false);
+    panel.NoCropBox.setChecked(true);
+    panel.ABitrateBox.setItemIndex(4);
+    panel.AudioCodecBox.setItemIndex(2);
+    panel.FormatGroupBox.setItemIndex(0);
+    panel.VBitrateSpin.setValue(5000);
+}
+
+struct PanelCase {
+    int profile;
+    bool resize, aBitrate, codec, spin, decomb, noCrop, format;
+    int aBitrateItem, codecItem, formatItem, spinValue;
+    bool decombTicked, bitrateBoxesEnabled;
+};
+
+class ProfilePanel : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(ProfilePanel, FullRoutineSetsStatesAndValues) {
+    const PanelCase c = GetParam();
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    tickEverything(t.panel);
+    applyProfilePanel(t.panel, c.profile);
+    const PanelModel& p = t.panel;
+    EXPECT_EQ(p.ResizeBox.enabled(), c.resize);
+    EXPECT_EQ(p.ABitrateBox.enabled(), c.aBitrate);
+    EXPECT_EQ(p.AudioCodecBox.enabled(), c.codec);
+    EXPECT_EQ(p.VBitrateSpin.enabled(), c.spin);
+    EXPECT_EQ(p.DecombBox.enabled(), c.decomb);
+    EXPECT_EQ(p.NoCropBox.enabled(), c.noCrop);
+    EXPECT_EQ(p.FormatGroupBox.enabled(), c.format);
+    EXPECT_EQ(p.ABitrateBox.itemIndex(), c.aBitrateItem);
+    EXPECT_EQ(p.AudioCodecBox.itemIndex(), c.codecItem);
+    EXPECT_EQ(p.FormatGroupBox.itemIndex(), c.formatItem);
+    EXPECT_EQ(p.VBitrateSpin.value(), c.spinValue);
+    EXPECT_EQ(p.DecombBox.checked(), c.decombTicked);
+    EXPECT_FALSE(p.NoCropBox.checked());
+    EXPECT_EQ(p.AutoBitrateBox.enabled(), c.bitrateBoxesEnabled);
+    EXPECT_EQ(p.OriginalBitrateBox.enabled(), c.bitrateBoxesEnabled);
+    // Only the custom profile leaves the bitrate ticks alone.
+    EXPECT_EQ(p.AutoBitrateBox.checked(), c.bitrateBoxesEnabled);
+    EXPECT_EQ(p.OriginalBitrateBox.checked(), c.bitrateBoxesEnabled);
+}
+
+// profile: resize aBitrate codec spin decomb noCrop format | aBitrateItem codecItem formatItem
+// spinValue | decombTicked bitrateBoxesEnabled
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfilePanel,
+    ::testing::Values(
+        PanelCase{0, true, true, true, false, true, true, true, 2, 2, 0, 5000, false, false},
+        PanelCase{12, true, true, true, false, true, true, true, 2, 2, 0, 5000, false, false},
+        PanelCase{13, true, true, true, false, true, true, true, 2, 2, 0, 5000, true, false},
+        PanelCase{2, false, false, false, false, false, false, false, 1, 0, 1, 700, false, false},
+        PanelCase{3, false, false, false, false, false, true, false, 1, 0, 1, 5000, false, false},
+        PanelCase{4, false, true, true, false, false, false, false, 1, 2, 1, 5000, false, false},
+        PanelCase{5, false, true, true, false, false, false, true, 0, 2, 0, 5000, false, false},
+        PanelCase{6, false, true, true, false, false, false, true, 1, 2, 0, 5000, false, false},
+        PanelCase{8, false, true, true, false, true, true, false, 2, 2, 1, 5000, false, false},
+        PanelCase{10, true, true, true, true, true, true, true, 4, 2, 0, 5000, true, true},
+        PanelCase{14, false, false, false, false, true, true, true, 0, 2, 0, 5000, true, false}));
+
+TEST(ProfileEnabling, StartUpSetsEnabledStatesOnly) {
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    tickEverything(t.panel);
+    applyProfileEnabling(t.panel, 2);
+    const PanelModel& p = t.panel;
+    EXPECT_FALSE(p.ResizeBox.enabled());
+    EXPECT_FALSE(p.ABitrateBox.enabled());
+    EXPECT_FALSE(p.FormatGroupBox.enabled());
+    EXPECT_FALSE(p.AutoBitrateBox.enabled());
+    EXPECT_FALSE(p.VBitrateSpin.enabled());
+    // Ticks, selections and values stay as the settings file gave them.
+    EXPECT_TRUE(p.AutoBitrateBox.checked());
+    EXPECT_TRUE(p.OriginalBitrateBox.checked());
+    EXPECT_TRUE(p.NoCropBox.checked());
+    EXPECT_EQ(p.ABitrateBox.itemIndex(), 4);
+    EXPECT_EQ(p.AudioCodecBox.itemIndex(), 2);
+    EXPECT_EQ(p.FormatGroupBox.itemIndex(), 0);
+    EXPECT_EQ(p.VBitrateSpin.value(), 5000);
+    EXPECT_FALSE(QFile::exists(t.settings.path()));
+}
+
+TEST(PresetsBoxChange, StoresTheProfileRunsItsRoutineAndUpdatesTheEntry) {
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    int updates = 0;
+    t.panel.PresetsBox.setHandler([&] { presetsBoxChange(t.ctx, [&] { ++updates; }); });
+    t.panel.PresetsBox.userSelect(2);
+    EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Presets")),
+              QStringLiteral("2"));
+    EXPECT_EQ(t.panel.VBitrateSpin.value(), 700);
+    EXPECT_EQ(t.panel.FormatGroupBox.itemIndex(), 1);
+    EXPECT_EQ(updates, 1);
+}
+
+} // namespace
+} // namespace kv
