@@ -1,0 +1,109 @@
+#include "jobs/archive/StoredPassword.h"
+
+#include "app/SettingsFile.h"
+
+#include <nettle/blowfish.h>
+
+#include <array>
+
+namespace kv {
+
+namespace {
+
+constexpr int kBlock = BLOWFISH_BLOCK_SIZE;
+
+// 0x80..0x9F of Windows-1252; 0 marks the five unused positions.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool setKey(blowfish_ctx& ctx, const QByteArray& passphrase) {
+    QByteArray key = passphrase;
+    if (key.size() < BLOWFISH_MIN_KEY_SIZE || key.size() > BLOWFISH_MAX_KEY_SIZE)
+        key = builtInArchivePassphrase();
+    // nettle answers 0 for a weak key but sets it all the same.
+    blowfish_set_key(&ctx, std::size_t(key.size()),
+                     reinterpret_cast<const std::uint8_t*>(key.constData()));
+    return true;
+}
+
+} // namespace
+
+QByteArray builtInArchivePassphrase() {
+    return QByteArrayLiteral("KorvalinArchivePassphraseKv");
+}
+
+QByteArray archivePassphrase(const SettingsFile& settings) {
+    const QString value = settings.read(QStringLiteral("Korvalin"), QStringLiteral("PasswordKey"),
+                                        QString::fromLatin1(builtInArchivePassphrase()));
+    return toWindows1252(value.trimmed());
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char mapped = '?';
+        for (std::size_t i = 0; i < kHigh.size(); ++i)
+            if (kHigh[i] && kHigh[i] == u)
+                mapped = char(0x80 + i);
+        out += mapped;
+    }
+    return out;
+}
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto v = std::uint8_t(b);
+        if (v >= 0x80 && v < 0xA0 && kHigh[v - 0x80])
+            out += QChar(kHigh[v - 0x80]);
+        else
+            out += QChar(char16_t(v));
+    }
+    return out;
+}
+
+QString encipherStoredPassword(const QString& typed, const QByteArray& passphrase) {
+    QByteArray plain = toWindows1252(typed.trimmed());
+    if (plain.isEmpty())
+        return {};
+    const int pad = kBlock - int(plain.size() % kBlock);
+    plain.append(pad, char(pad));
+    blowfish_ctx ctx;
+    setKey(ctx, passphrase);
+    QByteArray sealed(plain.size(), '\0');
+    blowfish_encrypt(&ctx, std::size_t(plain.size()),
+                     reinterpret_cast<std::uint8_t*>(sealed.data()),
+                     reinterpret_cast<const std::uint8_t*>(plain.constData()));
+    return QString::fromLatin1(sealed.toBase64());
+}
+
+QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase) {
+    QByteArray sealed = QByteArray::fromBase64(stored.toLatin1());
+    sealed.truncate(sealed.size() - sealed.size() % kBlock);
+    if (sealed.isEmpty())
+        return {};
+    blowfish_ctx ctx;
+    setKey(ctx, passphrase);
+    QByteArray plain(sealed.size(), '\0');
+    blowfish_decrypt(&ctx, std::size_t(sealed.size()),
+                     reinterpret_cast<std::uint8_t*>(plain.data()),
+                     reinterpret_cast<const std::uint8_t*>(sealed.constData()));
+    const int n = std::uint8_t(plain.back());
+    bool padded = n >= 1 && n <= kBlock;
+    for (int i = 1; padded && i <= n; ++i)
+        padded = std::uint8_t(plain[plain.size() - i]) == n;
+    if (padded)
+        plain.chop(n);
+    return fromWindows1252(plain);
+}
+
+} // namespace kv

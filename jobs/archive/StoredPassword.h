@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv {
+
+class SettingsFile;
+
+// The passphrase the stored password is enciphered with: key "PasswordKey"
+// of [Korvalin] in kv.ini, read with the built-in value as its default. It
+// is a key, so it never goes to the log.
+QByteArray archivePassphrase(const SettingsFile& settings);
+QByteArray builtInArchivePassphrase();
+
+// Text to Windows-1252 bytes (characters it lacks become "?") and back.
+QByteArray toWindows1252(const QString& text);
+QString fromWindows1252(const QByteArray& bytes);
+
+// The value of key "Password": the trimmed text as Windows-1252 bytes,
+// padded with n bytes of value n (1..8), Blowfish-ECB (standard big-endian
+// words) under the passphrase, Base64. Blanks only give an empty value.
+QString encipherStoredPassword(const QString& typed, const QByteArray& passphrase);
+// The reverse: padding is removed only when well formed; a damaged value
+// gives whatever bytes result, never an error.
+QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase);
+
+} // namespace kv

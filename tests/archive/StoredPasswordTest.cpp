@@ -1,0 +1,145 @@
+#include "jobs/archive/StoredPassword.h"
+#include "jobs/archive/PasswordForm.h"
+#include "tests/support/TestContext.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+const QByteArray kKey = builtInArchivePassphrase();
+
+struct StoredCase {
+    const char* typed;
+    int storedLength; // Base64 characters; 0 for an empty value
+};
+
+class StoredPasswordLength : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredPasswordLength, PaddingDecidesTheLength) {
+    const QString stored = encipherStoredPassword(QString::fromUtf8(GetParam().typed), kKey);
+    EXPECT_EQ(stored.size(), GetParam().storedLength);
+    if (GetParam().storedLength == 12) {
+        EXPECT_TRUE(stored.endsWith(QLatin1Char('=')));
+        EXPECT_FALSE(stored.endsWith(QStringLiteral("==")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPasswordLength,
+                         ::testing::Values(StoredCase{"a", 12}, StoredCase{"abcdefg", 12},
+                                           StoredCase{"  abc  ", 12}, StoredCase{"abcdefgh", 24},
+                                           StoredCase{"abcdefghi", 24}, StoredCase{"   ", 0},
+                                           StoredCase{"", 0}));
+
+TEST(StoredPassword, BlowfishInTheStandardByteOrder) {
+    // Eric Young's reference vector: key a..z, plain text "BLOWFISH".
+    const QString stored =
+        encipherStoredPassword(QStringLiteral("BLOWFISH"), "abcdefghijklmnopqrstuvwxyz");
+    const QByteArray sealed = QByteArray::fromBase64(stored.toLatin1());
+    ASSERT_EQ(sealed.size(), 16);
+    EXPECT_EQ(sealed.left(8).toHex(), "324ed0fef413a203");
+}
+
+TEST(StoredPassword, RoundTripsTrimmedAndWithoutSalt) {
+    const QString typed = QStringLiteral("  Straße €5 ");
+    const QString stored = encipherStoredPassword(typed, kKey);
+    EXPECT_EQ(stored, encipherStoredPassword(typed, kKey));
+    EXPECT_EQ(decipherStoredPassword(stored, kKey), QStringLiteral("Straße €5"));
+    EXPECT_NE(stored, encipherStoredPassword(typed, "AnotherPassphraseOfLetters"));
+}
+
+TEST(StoredPassword, DamagedValuesGiveBytesNotErrors) {
+    EXPECT_TRUE(decipherStoredPassword(QStringLiteral("!!"), kKey).isEmpty());
+    const QString odd = decipherStoredPassword(QStringLiteral("AAAAAAAAAAA="), kKey);
+    EXPECT_EQ(odd.size(), 8); // no valid padding: every byte kept
+}
+
+TEST(StoredPassword, Windows1252BytesAndBack) {
+    EXPECT_EQ(toWindows1252(QStringLiteral("é€Ÿ")), QByteArray("\xE9\x80\x9F"));
+    EXPECT_EQ(toWindows1252(QStringLiteral("Ω")), QByteArray("?"));
+    EXPECT_EQ(fromWindows1252("\xE9\x80\x9F"), QStringLiteral("é€Ÿ"));
+}
+
+class PasswordFormTest : public ::testing::Test {
+protected:
+    test::TestContext t;
+    QByteArray iniBytes() {
+        QFile f(t.settings.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(PasswordFormTest, ShowsStoredChoicesWithoutWritingThem) {
+    t.settings.write("Korvalin", "Encryption", "2");
+    t.settings.write("Korvalin", "DeleteAfter", "1");
+    t.settings.write("Korvalin", "Password",
+                     encipherStoredPassword(QStringLiteral("secret"), kKey));
+    const QByteArray before = iniBytes();
+    passwordFormCreate(t.ctx);
+    EXPECT_EQ(t.panel.EncryptionBox.itemIndex(), 2);
+    EXPECT_TRUE(t.panel.DeleteFileBox.checked());
+    EXPECT_EQ(t.panel.PasswordEdit.text(), QStringLiteral("secret"));
+    EXPECT_EQ(t.panel.EncryptionLbl.caption(), QStringLiteral("Encryption"));
+    EXPECT_EQ(iniBytes(), before);
+}
+
+TEST_F(PasswordFormTest, UnknownEncryptionSelectsNothing) {
+    t.settings.write("Korvalin", "Encryption", "7");
+    passwordFormCreate(t.ctx);
+    EXPECT_EQ(t.panel.EncryptionBox.itemIndex(), -1);
+    EXPECT_FALSE(t.panel.DeleteFileBox.checked());
+    EXPECT_TRUE(t.panel.PasswordEdit.text().isEmpty());
+}
+
+TEST_F(PasswordFormTest, HandlersWriteTheirKeys) {
+    passwordFormCreate(t.ctx);
+    t.panel.EncryptionBox.userSelect(1);
+    t.panel.DeleteFileBox.setChecked(true);
+    EXPECT_EQ(t.settings.read("Korvalin", "Encryption"), QStringLiteral("1"));
+    EXPECT_EQ(t.settings.read("Korvalin", "DeleteAfter"), QStringLiteral("1"));
+}
+
+TEST_F(PasswordFormTest, StoredPasswordSurvivesARestartAndIsNeverClear) {
+    passwordFormCreate(t.ctx);
+    t.panel.PasswordEdit.setText(QStringLiteral(" open sesame "));
+    t.panel.OKPassBtn.click();
+    EXPECT_FALSE(iniBytes().contains("sesame"));
+    EXPECT_FALSE(t.log.lines().join(QString()).contains(QStringLiteral("sesame")));
+
+    PanelModel restarted;
+    AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};
+    passwordFormCreate(again);
+    EXPECT_EQ(restarted.PasswordEdit.text(), QStringLiteral("open sesame"));
+}
+
+TEST_F(PasswordFormTest, EmptyFieldKeepsTheStoredPasswordBlanksRemoveIt) {
+    passwordFormCreate(t.ctx);
+    t.panel.PasswordEdit.setText(QStringLiteral("first"));
+    t.panel.OKPassBtn.click();
+    const QString stored = t.settings.read("Korvalin", "Password");
+    t.panel.PasswordEdit.setText(QString());
+    t.panel.OKPassBtn.click();
+    EXPECT_EQ(t.settings.read("Korvalin", "Password"), stored);
+    t.panel.PasswordEdit.setText(QStringLiteral("   "));
+    t.panel.OKPassBtn.click();
+    EXPECT_TRUE(t.settings.contains("Korvalin", "Password"));
+    EXPECT_TRUE(t.settings.read("Korvalin", "Password").isEmpty());
+}
+
+TEST_F(PasswordFormTest, PassphraseIsASettingWithTheBuiltInDefault) {
+    EXPECT_EQ(archivePassphrase(t.settings), kKey);
+    EXPECT_EQ(kKey.size(), 27);
+    t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb");
+    passwordFormCreate(t.ctx);
+    t.panel.PasswordEdit.setText(QStringLiteral("pw"));
+    t.panel.OKPassBtn.click();
+    EXPECT_NE(t.settings.read("Korvalin", "Password"), encipherStoredPassword("pw", kKey));
+    EXPECT_EQ(decipherStoredPassword(t.settings.read("Korvalin", "Password"),
+                                     "SomeOtherLettersForTheKeyAb"),
+              QStringLiteral("pw"));
+}
+
+} // namespace
+} // namespace kv
