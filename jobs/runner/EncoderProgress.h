@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace kv {
+
+struct AppContext;
+class Control;
+
+// CentreOffset: the left position that centres a control of `controlWidth`
+// in a container of `containerWidth` (halved, rounded toward zero).
+inline int centreOffset(int containerWidth, int controlWidth) {
+    return (containerWidth - controlWidth) / 2;
+}
+
+// Centres `label` in `container`. The label's width is the one its view
+// reported for its current text (a widget binder updates it when the text
+// changes).
+void centreLabelIn(Control& label, const Control& container);
+
+// The progress text of one line of the encoder's output, or nothing when the
+// line is not a progress line (it lacks "fps, avg"): everything after the
+// first "," up to and including the first "%", taken as it is; empty when the
+// first "%" comes before the first ",".
+std::optional<QString> encoderProgressText(const QString& line);
+
+// cpRead: one read event of the encoder runner. A form feed empties the
+// hidden ProcessListBox; a line that starts on a new line within its arrival
+// is ignored; otherwise the line replaces the last row of ProcessListBox and
+// a progress line shows its progress text in ConvertProgressLbl, centred in
+// CPanel.
+void cpRead(AppContext& ctx, const QString& line, bool startsOnNewLine);
+
+} // namespace kv

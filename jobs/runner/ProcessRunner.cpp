@@ -1,0 +1,206 @@
+#include "jobs/runner/ProcessRunner.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+bool executableExists(const QString& program) {
+    if (program.isEmpty())
+        return false;
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable();
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void detachIntoOwnGroup() {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+} // namespace
+
+ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
+    killTimer_.setSingleShot(true);
+    connect(&killTimer_, &QTimer::timeout, this, [this] {
+        if (process_)
+            signalGroup(SIGKILL);
+    });
+}
+
+ProcessRunner::~ProcessRunner() {
+    if (!process_)
+        return;
+    disconnect(process_, nullptr, this, nullptr);
+    if (process_->state() != QProcess::NotRunning) {
+        signalGroup(SIGKILL);
+        // SIGKILL cannot be ignored: this only reaps the child.
+        process_->waitForFinished(5000);
+    }
+    delete process_;
+}
+
+void ProcessRunner::setEvents(Events events) {
+    events_ = std::move(events);
+}
+
+qint64 ProcessRunner::processId() const {
+    return process_ ? pid_ : 0;
+}
+
+bool ProcessRunner::start(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder) {
+    if (active_ || !executableExists(program))
+        return false;
+    if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir())
+        return false;
+
+    auto* process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process->setWorkingDirectory(workingFolder);
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (events_.onRead) {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    process->setChildProcessModifier(detachIntoOwnGroup);
+    connect(process, &QProcess::readyReadStandardOutput, this, &ProcessRunner::readArrived);
+    connect(process, &QProcess::finished, this, &ProcessRunner::processFinished);
+    connect(process, &QProcess::errorOccurred, this, &ProcessRunner::processError);
+
+    lines_ = ConsoleLines();
+    pending_.clear();
+    stopping_ = false;
+    crashed_ = false;
+    failedWhileStarting_ = false;
+    process_ = process;
+
+    starting_ = true;
+    process->start(QIODevice::ReadOnly);
+    starting_ = false;
+    if (failedWhileStarting_ || process->state() == QProcess::NotRunning) {
+        dropProcess();
+        return false;
+    }
+    pid_ = process->processId();
+    // The child does the same; whichever comes first closes the gap in which
+    // a signal to the group would miss it.
+    ::setpgid(pid_t(pid_), pid_t(pid_));
+    active_ = true;
+    return true;
+}
+
+void ProcessRunner::stop() {
+    if (!process_ || stopping_)
+        return;
+    stopping_ = true;
+    signalGroup(SIGTERM);
+    killTimer_.start(grace_);
+}
+
+void ProcessRunner::signalGroup(int signalNumber) const {
+    if (pid_ <= 0)
+        return;
+    if (::kill(-pid_t(pid_), signalNumber) != 0)
+        ::kill(pid_t(pid_), signalNumber);
+}
+
+void ProcessRunner::dropProcess() {
+    if (!process_)
+        return;
+    disconnect(process_, nullptr, this, nullptr);
+    process_->deleteLater();
+    process_ = nullptr;
+}
+
+void ProcessRunner::readArrived() {
+    readOutput();
+    deliver();
+}
+
+// Without a read handler the output went to /dev/null: nothing to read.
+void ProcessRunner::readOutput() {
+    if (process_ && process_->isReadable())
+        pending_.append(lines_.arrive(process_->readAllStandardOutput()));
+}
+
+void ProcessRunner::processFinished(int exitCode, QProcess::ExitStatus status) {
+    if (!process_)
+        return;
+    readOutput();
+    pending_.append(lines_.finish());
+    crashed_ = status == QProcess::CrashExit;
+    if (stopping_)
+        signalGroup(SIGKILL); // what the tool started and left behind
+    endRun(crashed_ ? -1 : exitCode);
+}
+
+void ProcessRunner::processError(QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart)
+        return; // a crash is reported by finished()
+    if (starting_) {
+        failedWhileStarting_ = true;
+        return;
+    }
+    // The program passed the checks in start() but could not be executed:
+    // start() has returned true, so the caller waits for an end event.
+    if (process_)
+        endRun(-1);
+}
+
+void ProcessRunner::endRun(int exitCode) {
+    killTimer_.stop();
+    dropProcess();
+    pid_ = 0;
+    endCode_ = exitCode;
+    endPending_ = true;
+    deliver();
+}
+
+// Hands the queued reports and then the end to the handlers, in order, also
+// when a handler runs a nested event loop that brings more output.
+void ProcessRunner::deliver() {
+    if (delivering_)
+        return;
+    delivering_ = true;
+    const QPointer<ProcessRunner> alive(this);
+    for (;;) {
+        if (!pending_.isEmpty()) {
+            const ConsoleReport report = pending_.takeFirst();
+            if (const auto onRead = events_.onRead) {
+                onRead(report.text, report.startsOnNewLine);
+                if (!alive)
+                    return;
+            }
+            continue;
+        }
+        // Output read during a nested event loop gets no new readyRead signal.
+        if (process_ && process_->isReadable() && process_->bytesAvailable() > 0) {
+            readOutput();
+            continue;
+        }
+        break;
+    }
+    delivering_ = false;
+    if (endPending_) {
+        endPending_ = false;
+        active_ = false;
+        if (const auto onEnd = events_.onEnd)
+            onEnd(endCode_);
+    }
+}
+
+} // namespace kv
