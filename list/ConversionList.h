@@ -42,9 +42,10 @@ struct ListHooks {
 // item index = the first selected entry).
 //
 // The list box is single-select, but the move and delete algorithms work on
-// any set of selected entries. When something other than this class changes
-// the view's item index (the user clicks a line), the list adopts that line
-// as the only selected entry the next time the selection is read.
+// any set of selected entries. A click on the view selects the clicked line
+// alone (lbVideoFilesClick); when another step moves the view's item index
+// directly, the list adopts that line as the only selected entry the next
+// time the selection is read.
 class ConversionList {
 public:
     static constexpr int kMinScrollWidth = 10;

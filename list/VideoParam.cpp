@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Language.h"
 #include "app/RunLog.h"
-#include "list/AudioBitrateList.h"
+#include "encoder/AudioArgs.h"
 #include "list/ConversionList.h"
 #include "list/TData.h"
 #include "state/JobState.h"
@@ -18,6 +18,8 @@ namespace {
 // The widths ResizeBox offers, by item; item 0 keeps the source width.
 constexpr int kResizeWidths[] = {0, 240, 320, 640, 720, 1280, 1920, 2048, 3840, 4096, 7680};
 constexpr int kResizeItemCount = 11;
+// The rates of ABitrateBox by item, in kbit/s.
+constexpr int kAudioBitrates[] = {128, 160, 192, 256, 320, 384, 448, 640};
 
 int resizeItemOf(int width) {
     for (int i = 0; i < kResizeItemCount; ++i)
