@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace kv::test {
@@ -187,6 +189,25 @@ QString textFileNamed(const QString& dir, const QString& name) {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write("This is not a video, only a few words of plain text.\n");
     return path;
+}
+
+QString installMediaInfoLibrary(const QString& appFolder) {
+    static const QString systemPath = [] {
+        QString path;
+        if (void* probe = ::dlopen("libmediainfo.so.0", RTLD_LAZY | RTLD_LOCAL)) {
+            link_map* map = nullptr;
+            if (::dlinfo(probe, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+                path = QFile::decodeName(map->l_name);
+            ::dlclose(probe);
+        }
+        return path;
+    }();
+    if (systemPath.isEmpty())
+        return {};
+    const QString target = appFolder + QStringLiteral("lib/libmediainfo.so.0");
+    QDir().mkpath(appFolder + QStringLiteral("lib"));
+    QFile::remove(target);
+    return QFile::link(systemPath, target) ? target : QString();
 }
 
 } // namespace kv::test

@@ -57,4 +57,9 @@ QString copyAs(const QString& source, const QString& dir, const QString& name);
 // .avi"). Returns its path.
 QString textFileNamed(const QString& dir, const QString& name);
 
+// Puts the system's MediaInfo library into the tool folder of a test program
+// folder (a link at appFolder + "lib/libmediainfo.so.0", as the program
+// expects it) and returns that path; empty when the library is not installed.
+QString installMediaInfoLibrary(const QString& appFolder);
+
 } // namespace kv::test

@@ -1,0 +1,37 @@
+#include "analysis/SampleButton.h"
+
+#include "analysis/VideoAnalysis.h"
+#include "app/AppContext.h"
+#include "app/RunLog.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+namespace kv {
+
+void makeSampleBtnClick(AppContext& ctx, const QString& chosenFile) {
+    JobState& job = ctx.job;
+    job.SampleMode = true;
+    job.AnalyseOnly = false;
+    job.CurrentSource.clear();
+    job.DiscJob = false;
+    ctx.log.event(QStringLiteral("RUN a sample"));
+    prepareSample(ctx, chosenFile);
+}
+
+void prepareSample(AppContext& ctx, const QString& chosenFile) {
+    JobState& job = ctx.job;
+    if (!job.AddButtonUsed)
+        ctx.log.event(QStringLiteral("Get MediaInfo..."));
+    job.JobFailed = false;
+    job.LogDetails = true;
+    job.CurrentSource.clear();
+
+    Control& label = ctx.panel.ConvertProgressLbl;
+    label.setLeft((ctx.panel.CPanel.width() - label.width()) / 2);
+
+    job.CurrentSource = chosenFile;
+    if (!job.CurrentSource.isEmpty())
+        analyseVideoFile(ctx);
+}
+
+} // namespace kv
