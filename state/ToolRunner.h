@@ -13,9 +13,12 @@ namespace kv {
 //
 // Events arrive on the thread that started the tool (the UI thread):
 //  - `onRead(line, startsOnNewLine)`: the console's current line with its
-//    newest content; startsOnNewLine is false when the text rewrites the
-//    line last reported ("\r" progress). A form feed is reported alone.
-//  - `onEnd(exitCode)`: once, after the last read event.
+//    newest content ("\r" rewrites it in place), at every line feed and once
+//    more when an arrival of output is used up. startsOnNewLine is false for
+//    the first report of an arrival and true for the reports after a line
+//    feed of the same arrival. A form feed is reported alone, as "\f".
+//  - `onEnd(exitCode)`: once after every successful start, after the last
+//    read event, also for a crash or a stop (exit code -1 for a crash).
 class ToolRunner {
 public:
     struct Events {

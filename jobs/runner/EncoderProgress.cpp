@@ -35,7 +35,7 @@ void cpRead(AppContext& ctx, const QString& line, bool startsOnNewLine) {
         rows.setItem(rows.count() - 1, line);
 
     if (const auto progress = encoderProgressText(line)) {
-        ctx.panel.ConvertProgressLbl.setText(*progress);
+        ctx.panel.ConvertProgressLbl.setCaption(*progress);
         centreLabelIn(ctx.panel.ConvertProgressLbl, ctx.panel.CPanel);
     }
 }

@@ -29,8 +29,8 @@ std::optional<QString> encoderProgressText(const QString& line);
 // cpRead: one read event of the encoder runner. A form feed empties the
 // hidden ProcessListBox; a line that starts on a new line within its arrival
 // is ignored; otherwise the line replaces the last row of ProcessListBox and
-// a progress line shows its progress text in ConvertProgressLbl, centred in
-// CPanel.
+// a progress line shows its progress text as the caption of
+// ConvertProgressLbl, centred in CPanel.
 void cpRead(AppContext& ctx, const QString& line, bool startsOnNewLine);
 
 } // namespace kv

@@ -60,7 +60,11 @@ TEST_P(CentreOffsetTest, HalvesTowardZero) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, CentreOffsetTest,
                          ::testing::Values(OffsetCase{400, 100, 150}, OffsetCase{400, 101, 149},
-                                           OffsetCase{100, 301, -100}, OffsetCase{0, 0, 0}));
+                                           OffsetCase{100, 301, -100}, OffsetCase{0, 0, 0}),
+                         [](const auto& info) {
+                             return "In" + std::to_string(info.param.container) + "Width" +
+                                    std::to_string(info.param.control);
+                         });
 
 const QString kProgress =
     QStringLiteral("Encoding: task 1 of 1, 57.73 % (107.94 fps, avg 104.06 fps, ETA 00h00m03s)");
@@ -69,15 +73,16 @@ class CpReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         panel().CPanel.setWidth(400);
-        panel().ConvertProgressLbl.setText(QStringLiteral("Wait..."));
+        panel().ConvertProgressLbl.setCaption(QStringLiteral("Wait..."));
         // What the widget binder does: the label's width follows its text.
         panel().ConvertProgressLbl.setViewListener([this] {
-            panel().ConvertProgressLbl.setWidth(int(panel().ConvertProgressLbl.text().size()) * 10);
+            panel().ConvertProgressLbl.setWidth(int(panel().ConvertProgressLbl.caption().size()) *
+                                                10);
         });
         panel().ProcessListBox.setItems({QStringLiteral("older"), QStringLiteral("current")});
     }
     PanelModel& panel() { return t.panel; }
-    QString label() { return panel().ConvertProgressLbl.text(); }
+    QString label() { return panel().ConvertProgressLbl.caption(); }
 
     test::TestContext t;
 };
@@ -135,7 +140,7 @@ TEST(EncoderProgressThroughRunner, LabelShowsTheLastProgress) {
          [&](int) { ended = true; }});
     ASSERT_TRUE(runner.start(QStringLiteral(KORVALIN_FAKE_TOOL), {QStringLiteral("progress")}, {}));
     ASSERT_TRUE(test::runEventsUntil([&] { return ended; }, 5000));
-    EXPECT_EQ(t.panel.ConvertProgressLbl.text(), QStringLiteral(" 99.80 %"));
+    EXPECT_EQ(t.panel.ConvertProgressLbl.caption(), QStringLiteral(" 99.80 %"));
 }
 
 } // namespace

@@ -263,7 +263,9 @@ TEST_F(ProcessRunnerTest, ProgramThatCannotBeExecutedEndsOnceIfStartSaidYes) {
     file.write("this is text, not a program\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (runner->start(file.fileName(), {}, {})) {
+    const bool started = runner->start(file.fileName(), {}, {});
+    RecordProperty("started", started ? "yes" : "no");
+    if (started) {
         ASSERT_TRUE(waitForEnd());
         test::runEventsFor(100);
         EXPECT_EQ(ends, QList<int>{-1});
