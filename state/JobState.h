@@ -42,6 +42,13 @@ struct JobState {
     bool ArchiveDeleteAfter = false;
     QString ArchivePassword;
 
+    // The web address taken from the clipboard for this run; the clipboard
+    // is emptied at a job's end only while it still holds it.
+    QString TakenClipboardText;
+
+    // The MP3 encoder's bitrate option; kept when no bitrate is selected.
+    QString LameBitrateArgs = QStringLiteral("-b 192");
+
     bool SourceHasVideo = false;
     bool SourceIsAudio = false;
 

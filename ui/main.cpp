@@ -1,6 +1,53 @@
+#include "ui/BatchRun.h"
+#include "ui/GuiRun.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: korvalin [--batch] [files...]\n"
+    "Converts the given video and audio files with the settings in kv.ini.\n"
+    "  --batch    no window: convert the files, then exit (status 0 only when\n"
+    "             every entry produced its output)\n"
+    "  --version  print the version\n"
+    "  --help     print this text\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    bool batch = false;
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--version")) {
+            QTextStream(stdout) << "1.0.0.1\n";
+            return 0;
+        }
+        if (arg == QLatin1String("--help")) {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
+        if (arg == QLatin1String("--batch")) {
+            batch = true;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            QTextStream(stderr) << "Unknown option " << arg << "\n" << kUsage;
+            return 2;
+        }
+        files.append(arg);
+    }
+
+    std::unique_ptr<QCoreApplication> app;
+    if (batch)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "analysis/MediaInfoLibrary.h"
+#include "app/AppContext.h"
+#include "app/Language.h"
+#include "app/RunLog.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsPanel.h"
+#include "jobs/JobOutcome.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace kv {
+
+class ConversionList;
+class ProcessRunner;
+class QueueDriver;
+
+// The program's logic behind its main window: it owns the panel state, the
+// job state, the settings file, the run log, the language table, the
+// conversion list, the MediaInfo library, the runners and the queue, runs
+// the start-up and shutdown, and connects the steps of every subsystem to the
+// controls. The window (or batch mode) supplies the message sink and the
+// desktop, and the dialogs' answers.
+class Korvalin : public QObject {
+    Q_OBJECT
+public:
+    Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop);
+    ~Korvalin() override;
+
+    // FormCreate and the steps after the other windows exist: returns false
+    // when a tool is missing (the program must then end).
+    bool startUp(const QStringList& files);
+    // FormDestroy.
+    void shutDown();
+
+    AppContext& context() { return ctx_; }
+    PanelModel& panel() { return panel_; }
+    JobState& job() { return job_; }
+    RunLog& log() { return log_; }
+    ConversionList& list() { return *list_; }
+    QueueDriver& queue() { return *queue_; }
+
+    // The answers of the window's dialogs.
+    void addFilesChosen(const QStringList& files);     // AddFileBtn's dialog
+    void convertFilesChosen(const QStringList& files); // ConvertBtn with an empty list
+    void filesDropped(const QStringList& paths, bool overList);
+    void outputFolderChosen(bool audio, const QString& folder);
+    void externalSubtitleChosen(const QString& path);
+    void sampleFileChosen(const QString& file);
+
+    // ConvertBtnClick: false when the window must ask for files first.
+    bool convertBtnClick();
+
+    // Called for every finished list entry.
+    void setOutcomeSink(JobOutcomeSink sink);
+
+Q_SIGNALS:
+    void passFinished();
+
+private:
+    void createRunners();
+    void installHandlers();
+    SettingsHooks settingsHooks();
+    void videoJobEnded(int exitCode);
+    void audioJobEnded(int exitCode);
+
+    PanelModel panel_;
+    JobState job_;
+    SettingsFile settings_;
+    RunLog log_;
+    LanguageTable lang_;
+    MediaInfoLibrary mediaInfo_;
+    AppContext ctx_;
+    std::unique_ptr<ConversionList> list_;
+    std::unique_ptr<ProcessRunner> videoRunner_;
+    std::unique_ptr<ProcessRunner> audioRunner_;
+    std::unique_ptr<QueueDriver> queue_;
+    JobOutcomeSink outcomeSink_;
+};
+
+} // namespace kv

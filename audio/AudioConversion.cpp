@@ -1,0 +1,181 @@
+#include "audio/AudioConversion.h"
+
+#include "analysis/MediaInfoLibrary.h"
+#include "app/AppContext.h"
+#include "app/Desktop.h"
+#include "app/Language.h"
+#include "app/MessageSink.h"
+#include "app/RunLog.h"
+#include "encoder/OutputName.h"
+#include "jobs/VideoJobEnd.h"
+#include "jobs/archive/ArchiveSettings.h"
+#include "jobs/archive/ArchiveStep.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+#include "state/ToolRunner.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+const QString kMp3 = QStringLiteral(".mp3");
+
+QString quoted(const QString& path) {
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+} // namespace
+
+void analyseAudioFile(AppContext& ctx) {
+    JobState& job = ctx.job;
+    job.facts.SourceVideoBitrate.clear();
+    {
+        const MediaInfoFile file(ctx.mediaInfo, job.CurrentSource);
+        job.facts.SourceExtension =
+            file.get(MediaStream::General, 0, QStringLiteral("FileExtension"));
+        job.facts.AudioTrackCount =
+            file.getInt(MediaStream::General, 0, QStringLiteral("AudioCount"));
+        if (job.facts.AudioTrackCount != 0 && job.LogDetails) {
+            const auto value = [&file](const char* parameter) {
+                return file.get(MediaStream::Audio, 0, QLatin1String(parameter));
+            };
+            const auto line = [&ctx](const char* label, const QString& v, bool always = false) {
+                if (always || !v.isEmpty())
+                    ctx.log.add(QLatin1String(label) + v + QLatin1Char('%'));
+            };
+            line(" Audio Codec: %", value("Format"));
+            line(" File extension: %", job.facts.SourceExtension, true);
+            line(" Audio Format: %", value("Format/Info"));
+            line(" Audio Format Version: %", value("Format_Version"));
+            line(" Audio Duration: %", value("Duration/String"));
+            line(" Audio Bitrate Mode: %", value("BitRate_Mode/String"));
+            line(" Audio Channels: %", value("Channel(s)/String"));
+            line(" Audio Sampling Rate: %", value("SamplingRate/String"));
+            line(" Audio BitDepth: %", value("BitDepth/String"));
+            line(" Audio StreamSize: %", value("StreamSize/String"));
+            line(" Audio EncodedLibrary: %", value("Encoded_Library/String"));
+        }
+    }
+    if (job.LogDetails)
+        ctx.log.writeFile();
+    if (!job.AnalyseOnly && !job.JobFailed) {
+        buildAndStartAudioEncoder(ctx);
+        ctx.log.writeFile();
+    } else if (job.LogDetails) {
+        ctx.log.writeFile();
+    }
+}
+
+void buildAndStartAudioEncoder(AppContext& ctx) {
+    static const char* const kRates[] = {"128", "160", "192", "256", "320"};
+    const int entry = ctx.panel.AABitrateBox.itemIndex();
+    if (entry >= 0 && entry < 5)
+        ctx.job.LameBitrateArgs = QStringLiteral("-b ") + QLatin1String(kRates[entry]);
+    buildAudioOutputName(ctx);
+    startAudioEncoder(ctx);
+}
+
+void buildAudioOutputName(AppContext& ctx) {
+    JobState& job = ctx.job;
+    CommandPieces& p = job.pieces;
+    p.InputPath = job.CurrentSource;
+    const QFileInfo input(p.InputPath);
+    job.JobOutputFolder = input.absolutePath() + QLatin1Char('/');
+    QString name = input.fileName();
+    name = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size()
+                                                        : name.indexOf(QLatin1Char('.')));
+    if (!job.AudioOutputFolder.isEmpty())
+        job.JobOutputFolder = job.AudioOutputFolder;
+    p.OutputBase = uniqueOutputBase(job.JobOutputFolder, name, kMp3.mid(1),
+                                    [] { return randomGenerator(6); }) +
+                   kMp3;
+    if (job.LogDetails)
+        ctx.log.add(QStringLiteral(" Saved filename with path: %") + p.OutputBase +
+                    QLatin1Char('%'));
+    captureArchiveSettings(ctx);
+}
+
+QStringList lameArguments(const QString& bitrateArgs, const QString& input, const QString& output) {
+    QStringList args = bitrateArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << input << output;
+    return args;
+}
+
+QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, const QString& input,
+                        const QString& output) {
+    return QLatin1Char('"') + appFolder + QStringLiteral("lib/lame\" ") + bitrateArgs +
+           QLatin1Char(' ') + quoted(input) + QLatin1Char(' ') + quoted(output);
+}
+
+void startAudioEncoder(AppContext& ctx) {
+    JobState& job = ctx.job;
+    ctx.panel.MainControlBoard.setVisible(false);
+    ctx.log.add(RunLog::separator());
+    ctx.log.event(QStringLiteral("START Audio Converting..."));
+    ctx.log.add(RunLog::separator());
+    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    ctx.log.writeFile();
+    if (job.JobFailed) {
+        ctx.panel.ConvertBtn.setEnabled(true);
+        job.CurrentSource.clear();
+        ctx.log.clear();
+        return;
+    }
+    ctx.log.add(lameCommandText(job.AppFolder, job.LameBitrateArgs, job.pieces.InputPath,
+                                job.pieces.OutputBase));
+    ctx.log.writeFile();
+    ctx.panel.ConvertBtn.setEnabled(false);
+    const bool started =
+        ctx.audioRunner &&
+        ctx.audioRunner->start(
+            lib + QStringLiteral("lame"),
+            lameArguments(job.LameBitrateArgs, job.pieces.InputPath, job.pieces.OutputBase), lib);
+    if (!started) {
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
+        ctx.panel.ConvertBtn.setEnabled(true);
+    }
+}
+
+void cpATerminate(AppContext& ctx, int /*exitCode*/,
+                  const std::function<void(const JobOutcome&)>& finished) {
+    if (ctx.desktop)
+        ctx.desktop->restoreWindow();
+    ctx.log.event(QStringLiteral("CONVERT FINISHED."));
+    ctx.log.add(RunLog::endSeparator());
+    ctx.log.add(RunLog::endSeparator());
+    const QString mp3 = ctx.job.pieces.OutputBase;
+    const QString archivePath = mp3 + QStringLiteral(".zip");
+
+    const auto rest = [&ctx, mp3, archivePath, finished](bool archived) {
+        ctx.panel.ConvertBtn.setEnabled(true);
+        ctx.panel.AProgressPnl.setVisible(false);
+        JobOutcome outcome;
+        outcome.source = ctx.job.CurrentSource;
+        const qint64 size = fileSizeOf(mp3);
+        if (size > 0) {
+            outcome.produced = true;
+            outcome.output = mp3;
+        } else if (archived) {
+            outcome.produced = true;
+            outcome.output = archivePath;
+        } else {
+            outcome.reason = QStringLiteral("the MP3 encoder wrote no file");
+        }
+        resetWindowAfterJob(ctx);
+        ctx.log.writeFile();
+        if (ctx.desktop)
+            ctx.desktop->openFolder(ctx.job.JobOutputFolder);
+        if (finished)
+            finished(outcome);
+    };
+    if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
+        runArchiveStep(ctx, mp3, archivePath, rest);
+        return;
+    }
+    rest(false);
+}
+
+} // namespace kv

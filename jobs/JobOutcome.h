@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kv {
+
+// How one list entry's job ended, for whoever watches a run (batch mode
+// prints it and judges the exit status by it).
+struct JobOutcome {
+    QString source;
+    QString output; // the file the user keeps: the result, or its archive
+    bool produced = false;
+    QString reason; // why nothing was produced
+};
+
+using JobOutcomeSink = std::function<void(const JobOutcome&)>;
+
+// The size at or below which a finished file counts as corrupt.
+constexpr qint64 kCorruptFileSize = 6150;
+
+// FileSizeOf: the size of a file in bytes, -1 when it cannot be read.
+qint64 fileSizeOf(const QString& path);
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "jobs/JobOutcome.h"
+
+#include <QObject>
+
+namespace kv {
+
+struct AppContext;
+
+// The steps a pass runs for the kinds of entries.
+struct QueueSteps {
+    std::function<void()> mainMediaInfoProc;
+    std::function<void()> analyseVideoFile; // starts the encoder unless the analysis fails
+    std::function<void()> analyseAudioFile; // starts the MP3 encoder
+    // The settings signature of the selected entry's record.
+    std::function<QString()> selectedSignature;
+    // SetVideoParam for entry i.
+    std::function<void(int)> applyEntry;
+};
+
+// The conversion queue: a pass works the list from the top, one job at a
+// time. It never waits on the UI thread: each job's end (reported through
+// jobEnded by the end handlers) moves the pass to the next entry.
+//
+// Entries added while a pass runs are converted in the same pass after the
+// entries before them; a second request to start a pass while one runs
+// changes nothing else.
+class QueueDriver : public QObject {
+    Q_OBJECT
+public:
+    QueueDriver(AppContext& ctx, QueueSteps steps, QObject* parent = nullptr);
+
+    // ProcessNextFile.
+    void processNextFile();
+    bool passRunning() const { return running_; }
+
+    // The end handler of the current job has run (its archive, if any, is
+    // written): the pass takes the next entry.
+    void jobEnded(const JobOutcome& outcome);
+
+    // ConvertStopBtnClick: ends our running encoder; the pass goes on.
+    void convertStopBtnClick();
+
+    void setOutcomeSink(JobOutcomeSink sink) { outcomeSink_ = std::move(sink); }
+
+Q_SIGNALS:
+    void entryStarted(int index, const QString& source);
+    void passFinished();
+
+private:
+    void takeEntry();
+    void nextEntry();
+    void applyEntrySettings();
+    void finishPass();
+    void createFolder(const QString& folder);
+    bool toolRunning() const;
+
+    AppContext& ctx_;
+    QueueSteps steps_;
+    JobOutcomeSink outcomeSink_;
+    bool running_ = false;
+    bool waitingForJob_ = false;
+    int index_ = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,143 @@
+#include "jobs/VideoJobEnd.h"
+
+#include "app/AppContext.h"
+#include "app/Desktop.h"
+#include "app/Language.h"
+#include "app/RunLog.h"
+#include "jobs/archive/ArchiveSettings.h"
+#include "jobs/archive/ArchiveStep.h"
+#include "list/ConversionList.h"
+#include "list/ListOperations.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+#include "state/ToolRunner.h"
+
+#include <QFile>
+
+namespace kv {
+
+namespace {
+
+void logFinished(AppContext& ctx) {
+    ctx.log.event(QStringLiteral("CONVERT FINISHED."));
+}
+
+void showIdleButtons(AppContext& ctx) {
+    ctx.panel.ConvertBtn.setVisible(true);
+    ctx.panel.ConvertStopBtn.setVisible(false);
+    ctx.panel.CPanel.setVisible(false);
+}
+
+// Whether the entry being worked was fetched by the download job: only such
+// a source is ever deleted after its conversion.
+bool sourceWasDownloaded(const AppContext& ctx) {
+    const int i = ctx.job.CurrentIndex;
+    return ctx.list && i >= 0 && i < ctx.list->count() && ctx.list->entry(i).downloaded;
+}
+
+// Steps 5 to 15 of a full conversion's end, once the archive step is over.
+void finishJob(AppContext& ctx, const QString& finishedFile, const QString& archivePath,
+               bool archived, bool downloadedSource, const VideoJobEndHooks& hooks) {
+    ctx.panel.ConvertBtn.setEnabled(true);
+    const QString input = ctx.job.pieces.InputPath;
+    if (downloadedSource && QFile::exists(input))
+        QFile::remove(input);
+
+    JobOutcome outcome;
+    outcome.source = ctx.job.CurrentSource;
+    resetWindowAfterJob(ctx);
+
+    const qint64 size = fileSizeOf(finishedFile);
+    if (size >= 0) {
+        if (size <= kCorruptFileSize) {
+            QFile::remove(finishedFile);
+            ctx.log.add(QStringLiteral(" The file is corrupt, Korvalin deletes it."));
+            outcome.reason = QStringLiteral("the encoder wrote no usable file");
+        } else {
+            outcome.produced = true;
+            outcome.output = finishedFile;
+            if (ctx.desktop)
+                ctx.desktop->openFolder(ctx.job.JobOutputFolder);
+        }
+    } else if (archived) {
+        outcome.produced = true;
+        outcome.output = archivePath;
+    } else {
+        outcome.reason = QStringLiteral("the encoder wrote no file");
+    }
+    ctx.log.add(RunLog::endSeparator());
+    ctx.log.writeFile();
+    if (hooks.finished)
+        hooks.finished(outcome);
+}
+
+void endOfResult(AppContext& ctx, const VideoJobEndHooks& hooks) {
+    const CommandPieces& p = ctx.job.pieces;
+    const QString finishedFile = p.OutputBase + QLatin1Char('.') + p.ContainerExt;
+    const QString archivePath = p.OutputBase + QStringLiteral(".zip");
+    const bool downloaded = sourceWasDownloaded(ctx);
+    if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
+        runArchiveStep(ctx, finishedFile, archivePath,
+                       [&ctx, finishedFile, archivePath, downloaded, hooks](bool archived) {
+                           finishJob(ctx, finishedFile, archivePath, archived, downloaded, hooks);
+                       });
+        return;
+    }
+    finishJob(ctx, finishedFile, archivePath, false, downloaded, hooks);
+}
+
+} // namespace
+
+void resetWindowAfterJob(AppContext& ctx) {
+    if (ctx.desktop && !ctx.job.TakenClipboardText.isEmpty()) {
+        ctx.desktop->clearClipboardIfStill(ctx.job.TakenClipboardText);
+        ctx.job.TakenClipboardText.clear();
+    }
+    ctx.job.CurrentSource.clear();
+    ctx.panel.StartEdit.setText(QString());
+    ctx.panel.StopEdit.setText(QString());
+    ctx.panel.ResizeBox.setItems({ctx.lang.text(LangSection::SPANEL, 9)});
+    ctx.panel.ResizeBox.setItemIndex(0);
+    ctx.panel.AddFileBtn.setEnabled(true);
+    updateListButtons(ctx);
+    if (ctx.list && ctx.job.CurrentIndex == ctx.list->count() - 1)
+        clearConversionList(ctx);
+}
+
+void cpTerminate(AppContext& ctx, int /*exitCode*/, const VideoJobEndHooks& hooks) {
+    JobState& job = ctx.job;
+    if (job.SampleMode) {
+        job.SampleMode = false;
+        job.AnalyseOnly = false;
+        job.pieces.StartTimeArgs.clear();
+        job.pieces.StopTimeArgs.clear();
+        logFinished(ctx);
+        ctx.log.add(RunLog::endSeparator());
+        showIdleButtons(ctx);
+        ctx.log.writeFile();
+        if (ctx.panel.AlwaysMakeASampleBox.checked()) {
+            // The entry wants the full film too: convert it now.
+            if (hooks.analyseVideoFile)
+                hooks.analyseVideoFile();
+            if (!(ctx.videoRunner && ctx.videoRunner->running()) && hooks.finished)
+                hooks.finished({job.CurrentSource,
+                                {},
+                                false,
+                                QStringLiteral("the full conversion did not start")});
+            return;
+        }
+        if (ctx.desktop)
+            ctx.desktop->restoreWindow();
+        logFinished(ctx);
+        endOfResult(ctx, hooks);
+        return;
+    }
+    if (ctx.desktop)
+        ctx.desktop->restoreWindow();
+    logFinished(ctx);
+    ctx.log.add(RunLog::endSeparator());
+    showIdleButtons(ctx);
+    endOfResult(ctx, hooks);
+}
+
+} // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "jobs/JobOutcome.h"
+
+namespace kv {
+
+struct AppContext;
+
+// What the end of a video job calls back into.
+struct VideoJobEndHooks {
+    // AnalyseVideoFile: after a sample, the full conversion of the same source.
+    std::function<void()> analyseVideoFile;
+    // The job is over (its archive, if any, written): the queue goes on.
+    std::function<void(const JobOutcome&)> finished;
+};
+
+// cpTerminate: the end of the encoder. Logs the end, puts the window back,
+// leads a sample on to the full conversion, archives the result when asked,
+// empties the list after its last entry and judges the result by its size:
+// a file of 6150 bytes or less is deleted as corrupt, otherwise its folder
+// is opened. The exit code is not looked at.
+void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& hooks);
+
+// The steps both end handlers share once the result is known: the window
+// back to idle, the list emptied after its last entry.
+void resetWindowAfterJob(AppContext& ctx);
+
+} // namespace kv

@@ -1,0 +1,78 @@
+#include "ui/BatchRun.h"
+
+#include "app/Desktop.h"
+#include "app/MessageSink.h"
+#include "app/startup/Korvalin.h"
+#include "jobs/QueueDriver.h"
+#include "list/ConversionList.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+// Messages that would be message boxes go to standard error.
+class StderrMessages : public MessageSink {
+public:
+    void show(const QString& text, Icon) override { QTextStream(stderr) << text << '\n'; }
+};
+
+} // namespace
+
+int runBatch(const QString& appFolder, const QStringList& files) {
+    StderrMessages messages;
+    QuietDesktop desktop;
+    Korvalin core(appFolder, messages, desktop);
+    QTextStream out(stdout);
+    const bool terminal = isatty(STDOUT_FILENO);
+
+    int failures = 0;
+    int finished = 0;
+    core.setOutcomeSink([&](const JobOutcome& outcome) {
+        ++finished;
+        if (terminal)
+            out << '\r';
+        if (outcome.produced)
+            out << "Done: " << outcome.source << " -> " << outcome.output << '\n';
+        else {
+            ++failures;
+            out << "Failed: " << outcome.source << " (" << outcome.reason << ")\n";
+        }
+        out.flush();
+    });
+    QObject::connect(&core.queue(), &QueueDriver::entryStarted, &core,
+                     [&](int, const QString& source) {
+                         out << "Converting: " << source << '\n';
+                         out.flush();
+                     });
+    if (terminal) {
+        core.panel().ConvertProgressLbl.setViewListener([&] {
+            out << '\r' << core.panel().ConvertProgressLbl.caption().trimmed() << "   ";
+            out.flush();
+        });
+    }
+
+    if (!core.startUp(files)) {
+        core.shutDown();
+        return 1;
+    }
+    int status = 0;
+    if (core.queue().passRunning()) {
+        QObject::connect(&core, &Korvalin::passFinished, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    const int added = finished;
+    if (failures > 0 || added < files.size())
+        status = 1;
+    if (!files.isEmpty() && added < files.size())
+        QTextStream(stderr) << (files.size() - added)
+                            << " file(s) were not added: missing or not supported\n";
+    core.shutDown();
+    return status;
+}
+
+} // namespace kv

@@ -1,0 +1,171 @@
+#include "ui/MainWindow.h"
+
+#include "state/PanelModel.h"
+#include "ui/widgets/ControlWidget.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+// A frame that mirrors a panel control's visibility and holds its children.
+QFrame* panelFrame(Control& panel, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(panel.name());
+    frame->setFrameShape(QFrame::StyledPanel);
+    const auto sync = [&panel, frame] { frame->setVisible(panel.visible()); };
+    sync();
+    panel.setViewListener(sync);
+    return frame;
+}
+
+} // namespace
+
+MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+    setWindowTitle(QStringLiteral("Korvalin"));
+    setAcceptDrops(true);
+
+    const auto make = [this](Control& c, QWidget* parent) {
+        QWidget* w = createControlWidget(c, parent);
+        w->setObjectName(c.name());
+        return w;
+    };
+    const auto row = [&](QFormLayout* form, Control* label, Control& field) {
+        if (label)
+            form->addRow(make(*label, form->parentWidget()), make(field, form->parentWidget()));
+        else
+            form->addRow(make(field, form->parentWidget()));
+    };
+
+    auto* top = new QVBoxLayout(this);
+
+    // Command buttons.
+    auto* buttons = new QHBoxLayout;
+    for (Control* c :
+         {&panel.ConvertBtn, &panel.ConvertStopBtn, &panel.MakeSampleBtn, &panel.MediaInfoBtn,
+          &panel.DownloadBtn, &panel.ConvertADiskFolderBtn, &panel.ConvertAudioCDBtn,
+          &panel.FileListBtn, &panel.SetBtn, &panel.ASetBtn, &panel.MinimizeBtn, &panel.CloseBtn})
+        buttons->addWidget(make(*c, this));
+    buttons->addWidget(make(panel.VersionLbl, this));
+    top->addLayout(buttons);
+
+    // Progress panels.
+    for (auto [frameControl, members] :
+         {std::pair{&panel.CPanel, std::vector<Control*>{&panel.ConvertProgressLbl}},
+          std::pair{&panel.CProgressPnl,
+                    std::vector<Control*>{&panel.CProgressLbl, &panel.ProgressBar}},
+          std::pair{
+              &panel.AProgressPnl,
+              std::vector<Control*>{&panel.RipAInfoLbl, &panel.AProgressLbl, &panel.RipStopBtn}}}) {
+        QFrame* frame = panelFrame(*frameControl, this);
+        auto* layout = new QHBoxLayout(frame);
+        for (Control* c : members)
+            layout->addWidget(make(*c, frame));
+        top->addWidget(frame);
+    }
+
+    // Settings panels.
+    QFrame* board = panelFrame(panel.MainControlBoard, this);
+    auto* boardLayout = new QVBoxLayout(board);
+    auto* tabs = new QTabWidget(board);
+    boardLayout->addWidget(tabs);
+
+    auto* video = new QWidget(tabs);
+    auto* vf = new QFormLayout(video);
+    row(vf, &panel.ContainerLbl, panel.FormatGroupBox);
+    row(vf, &panel.ProfilesLbl, panel.PresetsBox);
+    row(vf, &panel.VideoBitrateLbl, panel.VBitrateSpin);
+    row(vf, nullptr, panel.AutoBitrateBox);
+    row(vf, nullptr, panel.OriginalBitrateBox);
+    row(vf, &panel.PlusLbl, panel.RoundBitrate);
+    row(vf, &panel.ResizeLbl, panel.ResizeBox);
+    row(vf, nullptr, panel.WidthLbl);
+    row(vf, nullptr, panel.DecombBox);
+    row(vf, nullptr, panel.NoCropBox);
+    row(vf, &panel.TuneLbl, panel.TuneBox);
+    row(vf, nullptr, panel.AlwaysMakeASampleBox);
+    row(vf, nullptr, panel.ConvertAllVideoFilesBox);
+    row(vf, nullptr, panel.DontConvertOnlineBox);
+    row(vf, nullptr, panel.MakeAnArchiveChk);
+    row(vf, &panel.SplitLbl, panel.SplitBox);
+    row(vf, nullptr, panel.PasswordBtn);
+    row(vf, &panel.OutPutFolderLbl, panel.OutPutFolderBtn);
+    tabs->addTab(video, QStringLiteral("Video"));
+
+    auto* audio = new QWidget(tabs);
+    auto* af = new QFormLayout(audio);
+    row(af, &panel.DefACodecLbl, panel.AudioCodecBox);
+    row(af, &panel.ABitrateLbl, panel.ABitrateBox);
+    row(af, &panel.MixdownLbl, panel.MixdownBox);
+    row(af, &panel.GainLbl, panel.GainSpin);
+    row(af, &panel.DefALangLbl, panel.AudioLang);
+    row(af, nullptr, panel.KeepAllAudioBox);
+    row(af, &panel.AABitrateLbl, panel.AABitrateBox);
+    row(af, &panel.FullCDRippingModeLbl, panel.ARippingModeBox);
+    row(af, nullptr, panel.AOutPutFolderBtn);
+    tabs->addTab(audio, QStringLiteral("Audio"));
+
+    auto* subs = new QWidget(tabs);
+    auto* sf = new QFormLayout(subs);
+    row(sf, &panel.DefSubLang, panel.SubtitleLang);
+    row(sf, nullptr, panel.SubtitleGroup);
+    row(sf, nullptr, panel.MakeItDefaultBox);
+    row(sf, nullptr, panel.BurnDefaultSubBox);
+    row(sf, nullptr, panel.ExternalSubEdit);
+    row(sf, nullptr, panel.BrowseExternalSubBtn);
+    tabs->addTab(subs, QStringLiteral("Subtitles"));
+    top->addWidget(board);
+
+    // The conversion list.
+    QFrame* listFrame = panelFrame(panel.FileListPanel, this);
+    auto* listLayout = new QVBoxLayout(listFrame);
+    listLayout->addWidget(make(panel.CListLbl, listFrame));
+    fileList_ = make(panel.lbVideoFiles, listFrame);
+    listLayout->addWidget(fileList_);
+    if (auto* list = qobject_cast<QListWidget*>(fileList_))
+        connect(list, &QListWidget::itemDoubleClicked, this, &MainWindow::listDoubleClicked);
+    auto* listButtons = new QHBoxLayout;
+    for (Control* c :
+         {&panel.AddFileBtn, &panel.DeleteFileFromTheListBtn, &panel.DeleteAllFileFromTheListBtn,
+          &panel.btFirst, &panel.btUp, &panel.btDown, &panel.btLast})
+        listButtons->addWidget(make(*c, listFrame));
+    listLayout->addLayout(listButtons);
+    top->addWidget(listFrame);
+
+    auto* links = new QHBoxLayout;
+    for (Control* c : {&panel.HomeBtn, &panel.FacebookBtn, &panel.DonateBtn})
+        links->addWidget(make(*c, this));
+    top->addLayout(links);
+}
+
+QWidget* MainWindow::widget(const QString& name) const {
+    return findChild<QWidget*>(name);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    const QPoint where = fileList_->mapFrom(this, event->position().toPoint());
+    const bool overList = fileList_->isVisible() && fileList_->rect().contains(where);
+    event->acceptProposedAction();
+    Q_EMIT filesDropped(paths, overList);
+}
+
+} // namespace kv

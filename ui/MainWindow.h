@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kv {
+
+class PanelModel;
+
+// The main window: every named control of the panel-state model, laid out
+// plainly in its panels. Widgets only mirror the model.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(PanelModel& panel, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void filesDropped(const QStringList& paths, bool overList);
+    void listDoubleClicked();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QWidget* widget(const QString& name) const;
+
+    PanelModel& panel_;
+    QWidget* fileList_ = nullptr;
+};
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#include "ui/PasswordDialog.h"
+
+#include "app/AppContext.h"
+#include "app/Language.h"
+#include "state/PanelModel.h"
+#include "ui/widgets/ControlWidget.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFormLayout>
+
+namespace kv {
+
+void showPasswordDialog(AppContext& ctx, QWidget* parent) {
+    PanelModel& panel = ctx.panel;
+    const std::initializer_list<Control*> controls = {&panel.PasswordLbl,   &panel.PasswordEdit,
+                                                      &panel.EncryptionLbl, &panel.EncryptionBox,
+                                                      &panel.DeleteFileBox, &panel.OKPassBtn};
+
+    QDialog dialog(parent);
+    dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, 56));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(createControlWidget(panel.PasswordLbl, &dialog),
+                 createControlWidget(panel.PasswordEdit, &dialog));
+    form->addRow(createControlWidget(panel.EncryptionLbl, &dialog),
+                 createControlWidget(panel.EncryptionBox, &dialog));
+    form->addRow(createControlWidget(panel.DeleteFileBox, &dialog));
+    QWidget* ok = createControlWidget(panel.OKPassBtn, &dialog);
+    form->addRow(ok);
+    // OKPassBtnClick stores the password first; then the window closes.
+    if (auto* button = qobject_cast<QAbstractButton*>(ok))
+        QObject::connect(button, &QAbstractButton::clicked, &dialog, &QDialog::accept);
+
+    dialog.exec();
+    // The widgets go with the dialog: the controls stop mirroring into them.
+    for (Control* c : controls)
+        c->setViewListener({});
+}
+
+} // namespace kv

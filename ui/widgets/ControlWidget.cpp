@@ -1,0 +1,202 @@
+#include "ui/widgets/ControlWidget.h"
+
+#include "state/Control.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+QString displayText(const Control& c) {
+    return c.caption().isEmpty() ? c.name() : c.caption();
+}
+
+void mirrorCommon(QWidget* w, const Control& c) {
+    w->setEnabled(c.enabled());
+    w->setVisible(c.visible());
+    QString tip = c.hint();
+    w->setToolTip(tip.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void syncItems(QComboBox* box, const Control& c) {
+    QStringList current;
+    for (int i = 0; i < box->count(); ++i)
+        current.append(box->itemText(i));
+    if (current != c.items()) {
+        box->clear();
+        box->addItems(c.items());
+    }
+    box->setCurrentIndex(c.itemIndex());
+}
+
+void syncItems(QListWidget* list, const Control& c) {
+    QStringList current;
+    for (int i = 0; i < list->count(); ++i)
+        current.append(list->item(i)->text());
+    if (current != c.items()) {
+        list->clear();
+        list->addItems(c.items());
+    }
+    list->setCurrentRow(c.itemIndex());
+}
+
+QWidget* makeRadioGroup(Control& c, QWidget* parent) {
+    auto* box = new QGroupBox(parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    const auto rebuild = [&c, box, layout, group] {
+        const QList<QAbstractButton*> buttons = group->buttons();
+        QStringList shown;
+        for (QAbstractButton* b : buttons)
+            shown.append(b->text());
+        if (shown != c.items()) {
+            for (QAbstractButton* b : buttons) {
+                group->removeButton(b);
+                delete b;
+            }
+            for (int i = 0; i < c.count(); ++i) {
+                auto* radio = new QRadioButton(c.items()[i], box);
+                layout->addWidget(radio);
+                group->addButton(radio, i);
+            }
+        }
+        const QSignalBlocker block(group);
+        if (QAbstractButton* b = group->button(c.itemIndex()))
+            b->setChecked(true);
+        box->setTitle(c.caption());
+        mirrorCommon(box, c);
+    };
+    rebuild();
+    QObject::connect(group, &QButtonGroup::idClicked, box, [&c](int id) {
+        if (id != c.itemIndex())
+            c.userSelect(id);
+    });
+    c.setViewListener(rebuild);
+    return box;
+}
+
+} // namespace
+
+QWidget* createControlWidget(Control& c, QWidget* parent) {
+    switch (c.kind()) {
+    case Control::Kind::Button: {
+        auto* b = new QPushButton(displayText(c), parent);
+        QObject::connect(b, &QPushButton::clicked, b, [&c] { c.click(); });
+        const auto sync = [&c, b] {
+            b->setText(displayText(c));
+            mirrorCommon(b, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return b;
+    }
+    case Control::Kind::CheckBox: {
+        auto* b = new QCheckBox(displayText(c), parent);
+        QObject::connect(b, &QCheckBox::clicked, b, [&c](bool on) { c.setChecked(on); });
+        const auto sync = [&c, b] {
+            const QSignalBlocker block(b);
+            b->setText(displayText(c));
+            b->setChecked(c.checked());
+            mirrorCommon(b, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return b;
+    }
+    case Control::Kind::RadioGroup:
+        return makeRadioGroup(c, parent);
+    case Control::Kind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        QObject::connect(box, &QComboBox::activated, box, [&c](int i) { c.userSelect(i); });
+        const auto sync = [&c, box] {
+            const QSignalBlocker block(box);
+            syncItems(box, c);
+            mirrorCommon(box, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return box;
+    }
+    case Control::Kind::ListBox: {
+        auto* list = new QListWidget(parent);
+        QObject::connect(list, &QListWidget::itemClicked, list,
+                         [&c, list](QListWidgetItem* item) { c.userSelect(list->row(item)); });
+        const auto sync = [&c, list] {
+            const QSignalBlocker block(list);
+            syncItems(list, c);
+            mirrorCommon(list, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return list;
+    }
+    case Control::Kind::SpinEdit: {
+        auto* spin = new QSpinBox(parent);
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, [&c](int v) { c.setValue(v); });
+        const auto sync = [&c, spin] {
+            const QSignalBlocker block(spin);
+            if (c.maximum() > c.minimum())
+                spin->setRange(int(c.minimum()), int(c.maximum()));
+            spin->setSingleStep(int(c.step()));
+            spin->setValue(int(c.value()));
+            mirrorCommon(spin, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return spin;
+    }
+    case Control::Kind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [&c](const QString& t) { c.setText(t); });
+        const auto sync = [&c, edit] {
+            const QSignalBlocker block(edit);
+            if (edit->text() != c.text())
+                edit->setText(c.text());
+            mirrorCommon(edit, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return edit;
+    }
+    case Control::Kind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, 100);
+        const auto sync = [&c, bar] {
+            bar->setValue(int(c.value()));
+            mirrorCommon(bar, c);
+        };
+        sync();
+        c.setViewListener(sync);
+        return bar;
+    }
+    case Control::Kind::Label:
+    case Control::Kind::Panel:
+    case Control::Kind::Memo:
+    case Control::Kind::Image:
+        break;
+    }
+    auto* label = new QLabel(c.caption(), parent);
+    const auto sync = [&c, label] {
+        label->setText(c.caption().isEmpty() ? c.text() : c.caption());
+        mirrorCommon(label, c);
+    };
+    sync();
+    c.setViewListener(sync);
+    return label;
+}
+
+} // namespace kv

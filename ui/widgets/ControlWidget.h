@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kv {
+
+class Control;
+
+// Makes the widget that mirrors one control of the panel-state model: the
+// widget shows the model's state, and what the user does goes back to the
+// model (which runs the control's handler).
+QWidget* createControlWidget(Control& control, QWidget* parent);
+
+} // namespace kv
