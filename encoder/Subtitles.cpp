@@ -26,12 +26,10 @@ bool isTeletext(const QString& format) {
     return format == QLatin1String("Teletext") || format == QLatin1String("Teletext Subtitle");
 }
 
-// The encoder burns a track of its -s list, never a source stream named after
-// the option, so the chosen stream is listed first and then burned.
+// The encoder's dialect names the source stream after the option; the
+// encoder adapter in lib/ turns it into today's stream list and burn flag.
 QString burnOption(const QString& tracks) {
-    if (tracks.isEmpty())
-        return QStringLiteral("--subtitle-burn ");
-    return QStringLiteral("-s ") + tracks + QStringLiteral(" --subtitle-burn");
+    return QStringLiteral("--subtitle-burn ") + tracks;
 }
 
 void logTextStreams(AppContext& ctx) {

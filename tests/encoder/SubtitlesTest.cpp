@@ -57,7 +57,7 @@ protected:
     void dirtyPieces() {
         CommandPieces& p = tc.job.pieces;
         p.SubtitleTracks = "9";
-        p.SubtitleBurnArgs = "-s 9 --subtitle-burn";
+        p.SubtitleBurnArgs = "--subtitle-burn 9";
         p.ExternalSubArgs = "--srt-file --srt-codeset UTF-8";
         p.ExternalSubPath = "/old.srt";
     }
@@ -108,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {fre_utf8, eng_utf8, ger_pgs},
                    KeepOwn,
                    "2",
-                   "-s 2 --subtitle-burn"},
+                   "--subtitle-burn 2"},
         ChoiceCase{"ThreeKeepOwnFirstMatchWins",
                    {eng_utf8, fre_utf8, eng_utf8},
                    KeepOwn,
                    "1",
-                   "-s 1 --subtitle-burn"},
+                   "--subtitle-burn 1"},
         ChoiceCase{"ThreeKeepOwnNoneMatching",
                    {fre_utf8, ger_pgs, fre_utf8},
                    KeepOwn,
@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ThreeDisable", {fre_utf8, eng_utf8, ger_pgs}, Disable, "", ""},
         ChoiceCase{"ThreeExternal", {fre_utf8, eng_utf8, ger_pgs}, UseExternal, "", ""},
         ChoiceCase{
-            "TeletextSkipped", {eng_teletext, eng_utf8}, KeepOwn, "2", "-s 2 --subtitle-burn"},
+            "TeletextSkipped", {eng_teletext, eng_utf8}, KeepOwn, "2", "--subtitle-burn 2"},
         ChoiceCase{"TeletextSubtitleSkipped",
                    {eng_teletext_sub, fre_utf8, eng_utf8},
                    KeepOwn,
                    "3",
-                   "-s 3 --subtitle-burn"},
+                   "--subtitle-burn 3"},
         ChoiceCase{
             "OnlyTeletextInTheLanguage", {eng_teletext, fre_utf8}, KeepOwn, "", "--subtitle-burn "},
         ChoiceCase{"NoSelectionChoosesNothing", {eng_utf8, fre_utf8}, -1, "", ""}),
@@ -273,8 +273,10 @@ TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
 // one burned in, and an external file whose path has two blanks and a double
 // quote arrives as that file.
 TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
-    const QString encoder = QStandardPaths::findExecutable(QStringLiteral("HandBrakeCLI"));
-    if (encoder.isEmpty())
+    // The program's encoder: our adapter in the tool folder, which speaks the
+    // command line the pieces are written in.
+    const QString encoder = QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib/HandBrakeCLI");
+    if (!QFile::exists(encoder) || QStandardPaths::findExecutable("HandBrakeCLI").isEmpty())
         GTEST_SKIP() << "HandBrakeCLI is not installed";
     test::ClipSpec spec;
     spec.seconds = 1;
