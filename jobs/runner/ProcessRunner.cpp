@@ -46,7 +46,13 @@ ProcessRunner::~ProcessRunner() {
         // SIGKILL cannot be ignored: this only reaps the child.
         process_->waitForFinished(5000);
     }
-    delete process_;
+    // A handler may destroy the runner while the process emits a signal.
+    if (inProcessSignal_ > 0) {
+        process_->setParent(nullptr);
+        process_->deleteLater();
+    } else {
+        delete process_;
+    }
 }
 
 void ProcessRunner::setEvents(Events events) {
@@ -118,17 +124,24 @@ void ProcessRunner::signalGroup(int signalNumber) const {
         ::kill(pid_t(pid_), signalNumber);
 }
 
+// The process may be in the middle of emitting a signal: it goes later, on
+// its own, so that destroying the runner from a handler cannot delete it.
 void ProcessRunner::dropProcess() {
     if (!process_)
         return;
     disconnect(process_, nullptr, this, nullptr);
+    process_->setParent(nullptr);
     process_->deleteLater();
     process_ = nullptr;
 }
 
 void ProcessRunner::readArrived() {
+    const QPointer<ProcessRunner> alive(this);
+    ++inProcessSignal_;
     readOutput();
     deliver();
+    if (alive)
+        --inProcessSignal_;
 }
 
 // Without a read handler the output went to /dev/null: nothing to read.
@@ -140,12 +153,16 @@ void ProcessRunner::readOutput() {
 void ProcessRunner::processFinished(int exitCode, QProcess::ExitStatus status) {
     if (!process_)
         return;
+    const QPointer<ProcessRunner> alive(this);
+    ++inProcessSignal_;
     readOutput();
     pending_.append(lines_.finish());
     crashed_ = status == QProcess::CrashExit;
     if (stopping_)
         signalGroup(SIGKILL); // what the tool started and left behind
     endRun(crashed_ ? -1 : exitCode);
+    if (alive)
+        --inProcessSignal_;
 }
 
 void ProcessRunner::processError(QProcess::ProcessError error) {
@@ -157,8 +174,13 @@ void ProcessRunner::processError(QProcess::ProcessError error) {
     }
     // The program passed the checks in start() but could not be executed:
     // start() has returned true, so the caller waits for an end event.
-    if (process_)
-        endRun(-1);
+    if (!process_)
+        return;
+    const QPointer<ProcessRunner> alive(this);
+    ++inProcessSignal_;
+    endRun(-1);
+    if (alive)
+        --inProcessSignal_;
 }
 
 void ProcessRunner::endRun(int exitCode) {

@@ -78,6 +78,7 @@ private:
     bool starting_ = false;
     bool failedWhileStarting_ = false;
     bool delivering_ = false;
+    int inProcessSignal_ = 0;
     bool endPending_ = false;
     int endCode_ = 0;
     bool stopping_ = false;

@@ -218,6 +218,8 @@ struct StartFailure {
     const char* name;
     std::function<QString(const QTemporaryDir&)> program;
     bool missingFolder;
+
+    friend void PrintTo(const StartFailure& failure, std::ostream* os) { *os << failure.name; }
 };
 
 class ProcessRunnerStartFailure : public ProcessRunnerTest,
@@ -340,6 +342,32 @@ TEST_F(ProcessRunnerTest, ReadHandlerMayStopTheTool) {
     ASSERT_TRUE(start({QStringLiteral("hang")}));
     ASSERT_TRUE(waitForEnd(2000));
     EXPECT_EQ(ends.size(), 1);
+}
+
+TEST_F(ProcessRunnerTest, ReadHandlerMayDestroyTheRunner) {
+    runner->setEvents({[&](const QString& text, bool) {
+                           reads.append({text, false});
+                           runner.reset();
+                       },
+                       [&](int exitCode) { ends.append(exitCode); }});
+    ASSERT_TRUE(start({QStringLiteral("hang")}));
+    const qint64 pid = runner->processId();
+    ASSERT_TRUE(test::runEventsUntil([&] { return !runner; }, 5000));
+    test::runEventsFor(50);
+    EXPECT_EQ(reads.size(), 1);
+    EXPECT_TRUE(ends.isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
+
+TEST_F(ProcessRunnerTest, EndHandlerMayDestroyTheRunner) {
+    runner->setEvents({{}, [&](int exitCode) {
+                           ends.append(exitCode);
+                           runner.reset();
+                       }});
+    ASSERT_TRUE(start({QStringLiteral("exit"), QStringLiteral("0")}));
+    ASSERT_TRUE(waitForEnd());
+    test::runEventsFor(50);
+    EXPECT_EQ(ends, QList<int>{0});
 }
 
 TEST_F(ProcessRunnerTest, WithoutReadHandlerOutputIsDropped) {
