@@ -123,7 +123,7 @@ TEST(ArchiveSettingsCapture, SilentWithoutDetailsAndKeptForTheJobEnd) {
 TEST_F(ArchiveStepTest, SmallFileIsOneArchiveThenTheFilmGoes) {
     t.panel.SplitBox.setItemIndex(6);
     t.panel.EncryptionBox.setItemIndex(2);
-    t.panel.PasswordEdit.setText(QStringLiteral("pa ss"));
+    t.panel.PasswordEdit.setText(QStringLiteral("pä ss€"));
     t.panel.DeleteFileBox.setChecked(true);
     captureArchiveSettings(t.ctx);
     EXPECT_EQ(run(), std::optional<bool>(true));
@@ -135,9 +135,9 @@ TEST_F(ArchiveStepTest, SmallFileIsOneArchiveThenTheFilmGoes) {
     EXPECT_FALSE(t.panel.CProgressPnl.visible());
     EXPECT_EQ(t.panel.ProgressBar.value(), 100);
     QByteArray out;
-    ASSERT_EQ(test::runTool("7z", {"x", "-so", "-ppa ss", archive}, &out), 0);
+    ASSERT_EQ(test::runTool("7z", {"x", "-so", "-ppä ss€", archive}, &out), 0);
     EXPECT_EQ(test::sha256Of(out), test::sha256Of(content));
-    EXPECT_FALSE(t.log.lines().join(QString()).contains(QStringLiteral("pa ss")));
+    EXPECT_FALSE(t.log.lines().join(QString()).contains(QStringLiteral("pä ss€")));
 }
 
 TEST_F(ArchiveStepTest, FileAtTheThresholdIsSplitAndKept) {
