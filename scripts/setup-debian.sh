@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    nettle-dev libmediainfo-dev
+    nettle-dev zlib1g-dev libmediainfo-dev
     googletest libgtest-dev
     # the tools the program drives
     handbrake-cli lame yt-dlp libmediainfo0v5

@@ -17,6 +17,7 @@
 #include "jobs/QueueDriver.h"
 #include "jobs/VideoJobEnd.h"
 #include "jobs/archive/ArchiveSettings.h"
+#include "jobs/archive/PasswordForm.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
 #include "list/ConversionList.h"
@@ -37,6 +38,9 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     ctx_.desktop = &desktop;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
+    // The queue exists from the start so that the window or batch mode can
+    // connect to it before the start-up runs.
+    createRunners();
 }
 
 Korvalin::~Korvalin() = default;
@@ -127,7 +131,6 @@ bool Korvalin::startUp(const QStringList& files) {
     list_->hooks.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
     list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
     list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
-    createRunners();
     initialisePanelItems(panel_, languageNames(), languageCodes());
     installHandlers();
     const SettingsHooks hooks = settingsHooks();
@@ -155,6 +158,7 @@ bool Korvalin::startUp(const QStringList& files) {
 
     // The other windows' creation handlers.
     job_.CutStartTime = job_.CutStopTime = QStringLiteral("00:00:00");
+    passwordFormCreate(ctx_);
 
     // 18: files named on the command line are converted at once.
     addCommandLineFiles(ctx_, files);
