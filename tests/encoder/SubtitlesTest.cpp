@@ -122,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ThreeKeepEvery", {fre_utf8, eng_utf8, ger_pgs}, KeepEvery, "1,2,3", ""},
         ChoiceCase{"ThreeDisable", {fre_utf8, eng_utf8, ger_pgs}, Disable, "", ""},
         ChoiceCase{"ThreeExternal", {fre_utf8, eng_utf8, ger_pgs}, UseExternal, "", ""},
-        ChoiceCase{
-            "TeletextSkipped", {eng_teletext, eng_utf8}, KeepOwn, "2", "--subtitle-burn 2"},
+        ChoiceCase{"TeletextSkipped", {eng_teletext, eng_utf8}, KeepOwn, "2", "--subtitle-burn 2"},
         ChoiceCase{"TeletextSubtitleSkipped",
                    {eng_teletext_sub, fre_utf8, eng_utf8},
                    KeepOwn,

@@ -35,9 +35,7 @@ TEST(Control, HandlerBlockSilencesHandlersAndNests) {
     panel.AutoBitrateBox.setHandler([&] { ++runs; });
     {
         HandlerBlock outer(panel);
-        {
-            HandlerBlock inner(panel);
-        }
+        { HandlerBlock inner(panel); }
         panel.AutoBitrateBox.setChecked(true);
     }
     EXPECT_EQ(runs, 0);

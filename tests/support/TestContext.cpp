@@ -3,8 +3,8 @@
 namespace kv::test {
 
 TestContext::TestContext()
-    : settings(dir.filePath(QStringLiteral("kv.ini"))), log(dir.filePath(QStringLiteral("log.txt"))),
-      ctx{panel, job, settings, log, lang, messages} {
+    : settings(dir.filePath(QStringLiteral("kv.ini"))),
+      log(dir.filePath(QStringLiteral("log.txt"))), ctx{panel, job, settings, log, lang, messages} {
     job.AppFolder = dir.path() + QLatin1Char('/');
     log.setClock([] { return QStringLiteral("12:00:00"); });
 }
