@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -60,10 +63,11 @@ TEST_F(HandBrakeAdapter, RunsTheEncoderWithMappedArgumentsAndPassesItsOutputAndE
 
     ASSERT_TRUE(result.finished) << "the encoder waited on its standard input";
     EXPECT_EQ(result.exitCode, 7);
-    const QByteArray expected = "-i\n/v/my  film.avi\n--preset-import-file\n" +
-                                presetsFile().toUtf8() +
-                                "\n--preset=iPhone & iPod Touch\n-o\n-dash 'quoted\".mkv\n"
-                                "-f\nav_mkv\n\rEncoding: task 1 of 1, 5.00 %";
+    const QByteArray expected =
+        "-i\n/v/my  film.avi\n--preset-import-file\n" + presetsFile().toUtf8() +
+        "\n--preset=iPhone & iPod Touch\n-o\n-dash 'quoted\".mkv\n"
+        "-f\nav_mkv\n\rEncoding: task 1 of 1, 5.00 % (0.00 fps, avg 0.00 fps, "
+        "ETA --h--m--s)";
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.err, "log line\n");
 }
@@ -98,6 +102,90 @@ TEST_F(HandBrakeAdapter, TerminatingTheAdapterEndsTheEncoder) {
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// Writes its process id to the file "pid" and a progress update, then waits.
+const char* waitingEncoder = R"(#!/bin/sh
+echo $$ > pid
+printf '\rEncoding: task 1 of 1, 5.00 %%'
+exec sleep 30
+)";
+
+pid_t childIdIn(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("pid")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
+bool alive(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // A zombie waits only for its new parent to collect it.
+    const QByteArray text = stat.readAll();
+    return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+}
+
+TEST_F(HandBrakeAdapter, AnUpdateArrivesWhileTheEncoderRuns) {
+    QProcess process;
+    process.setProgram(adapterPath());
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(withEncoder(waitingEncoder));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.endsWith(')') && clock.elapsed() < 5000 && process.waitForReadyRead(5000)) {
+        out += process.readAllStandardOutput();
+    }
+    EXPECT_EQ(out, "\rEncoding: task 1 of 1, 5.00 % (0.00 fps, avg 0.00 fps, ETA --h--m--s)");
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+TEST_F(HandBrakeAdapter, TheEncoderDiesWithTheAdapter) {
+    QProcess process;
+    process.setProgram(adapterPath());
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(withEncoder(waitingEncoder));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForReadyRead(5000));
+    const pid_t encoder = childIdIn(dir.path());
+    ASSERT_GT(encoder, 0);
+    ASSERT_TRUE(alive(encoder));
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (alive(encoder) && clock.elapsed() < 5000) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(alive(encoder));
+}
+
+// The encoder gets the signal, and the adapter waits for it to end and
+// passes its exit code on.
+TEST_F(HandBrakeAdapter, PassesTerminationOnAndWaitsForTheEncoder) {
+    QProcess process;
+    process.setProgram(adapterPath());
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(withEncoder(R"(#!/bin/sh
+trap 'kill $!; echo stopping; exit 3' TERM
+sleep 30 >/dev/null 2>&1 &
+echo started
+wait $!
+)"));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForReadyRead(5000));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_EQ(process.readAllStandardOutput(), "started\nstopping\n");
 }
 
 TEST_F(HandBrakeAdapter, AMissingEncoderIsReported) {

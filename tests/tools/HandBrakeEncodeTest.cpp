@@ -1,4 +1,5 @@
 #include "AdapterRun.h"
+#include "jobs/runner/EncoderProgress.h"
 #include "tests/support/Clips.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -186,6 +188,33 @@ TEST_F(RealEncode, CustomProfileEncodes) {
     EXPECT_GT(QFileInfo(out).size(), corruptSize) << result.err.right(400).constData();
     EXPECT_TRUE(isMatroska(out));
     EXPECT_TRUE(result.err.contains("average bitrate 300")) << "-b was not applied";
+}
+
+// An encode shorter than the encoder's first rate estimate still shows its
+// percentage under the program's progress rule, update by update.
+TEST_F(RealEncode, AShortEncodeShowsItsProgress) {
+    const QString out = output(QStringLiteral("progress.mkv"));
+    const auto result = runAdapter({QStringLiteral("-i"), clip, QStringLiteral("--preset=Normal"),
+                                    QStringLiteral("-o"), out, QStringLiteral("-f"),
+                                    QStringLiteral("mkv"), QStringLiteral("--verbose=0")},
+                                   dir->path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(result.out.contains("fps, avg")) << result.out.constData();
+    EXPECT_TRUE(result.out.endsWith('\n'));
+
+    const QRegularExpression percentage(QStringLiteral("^ \\d+\\.\\d\\d %$"));
+    int shown = 0;
+    for (const QByteArray& update : result.out.split('\r')) {
+        const QString line = QString::fromUtf8(update).remove(QLatin1Char('\n'));
+        if (!line.startsWith(QLatin1String("Encoding: task "))) {
+            continue;
+        }
+        const std::optional<QString> text = kv::encoderProgressText(line);
+        ASSERT_TRUE(text.has_value()) << "no progress in: " << line.toStdString();
+        EXPECT_TRUE(percentage.match(*text).hasMatch()) << text->toStdString();
+        ++shown;
+    }
+    EXPECT_GT(shown, 0) << result.out.constData();
 }
 
 // Paths relative to the working folder that begin with "-" stay paths.

@@ -1,10 +1,12 @@
 // lib/HandBrakeCLI: takes the encoder command line the program builds for
 // HandBrakeCLI 0.9.9 and runs Debian's HandBrakeCLI 1.6.1 with what changed
-// mapped. It replaces itself with the encoder (same process), so the runner's
-// signals reach the encoder directly, its output goes straight to the
-// runner's pipes unchanged, and its exit code is the one the runner sees.
+// mapped. The encoder runs as our child: its log goes straight to our
+// standard error, its exit code becomes ours, and its standard output passes
+// through us so that every progress update carries the rate part the program
+// looks for (1.6.1 leaves it out during the first seconds).
 
 #include "ArgumentMapping.h"
+#include "EncoderChild.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -60,7 +63,7 @@ bool emptyStandardInput() {
 }
 
 // A path holding a comma is handed over as an open descriptor's name, which
-// has none; the descriptor stays open across the exec.
+// has none; the descriptor is inherited by the encoder.
 bool renameForEncoder(std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
@@ -98,16 +101,6 @@ int main(int argc, char** argv) {
         return fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
     }
 
-    std::vector<char*> childArguments;
-    std::string program = encoder.string();
-    childArguments.push_back(program.data());
-    for (std::string& argument : mapped) {
-        childArguments.push_back(argument.data());
-    }
-    childArguments.push_back(nullptr);
-    std::fflush(nullptr);
-    ::execv(program.c_str(), childArguments.data());
-    std::fprintf(stderr, "HandBrakeCLI adapter: cannot start %s: %s\n", program.c_str(),
-                 std::strerror(errno));
-    return 127;
+    mapped.insert(mapped.begin(), encoder.string());
+    return kv::handbrake::runEncoderChild(std::move(mapped));
 }
