@@ -22,10 +22,18 @@ int ConversionList::append(const QString& line, TData record) {
     ListEntry e;
     e.line = line;
     e.record = std::move(record);
+    e.id = nextId_++;
     entries_.push_back(std::move(e));
     ++lineKeys_[key(line)];
     view_.addItem(line);
     return count() - 1;
+}
+
+int ConversionList::indexOfId(quint64 id) const {
+    for (int i = 0; i < count(); ++i)
+        if (entries_[std::size_t(i)].id == id)
+            return i;
+    return -1;
 }
 
 void ConversionList::forget(const QString& line) {
@@ -39,11 +47,14 @@ void ConversionList::removeAt(int i) {
         return;
     adoptViewSelection();
     const auto pos = entries_.begin() + i;
-    if (pos->selected)
-        --selectedCount_;
+    const bool wasSelected = pos->selected;
     forget(pos->line);
     entries_.erase(pos);
     view_.removeItem(i);
+    if (wasSelected)
+        recountSelection();
+    else if (i < firstSelected_)
+        --firstSelected_;
     showSelection();
 }
 
@@ -56,6 +67,7 @@ void ConversionList::removeSelected() {
             forget(e.line);
     std::erase_if(entries_, [](const ListEntry& e) { return e.selected; });
     selectedCount_ = 0;
+    firstSelected_ = -1;
     rebuildView();
 }
 
@@ -63,6 +75,7 @@ void ConversionList::clear() {
     entries_.clear();
     lineKeys_.clear();
     selectedCount_ = 0;
+    firstSelected_ = -1;
     view_.clearItems();
     shownIndex_ = -1;
 }
@@ -77,6 +90,7 @@ void ConversionList::move(int from, int to) {
     else
         std::rotate(entries_.begin() + to, entries_.begin() + from, entries_.begin() + from + 1);
     view_.moveItem(from, to);
+    recountSelection();
     showSelection();
 }
 
@@ -104,6 +118,7 @@ void ConversionList::moveSelectedUp() {
         std::swap(entries_[std::size_t(i)], entries_[std::size_t(i - 1)]);
         view_.moveItem(i, i - 1);
     }
+    recountSelection();
     showSelection();
 }
 
@@ -119,6 +134,7 @@ void ConversionList::moveSelectedDown() {
         std::swap(entries_[std::size_t(i)], entries_[std::size_t(i + 1)]);
         view_.moveItem(i, i + 1);
     }
+    recountSelection();
     showSelection();
 }
 
@@ -131,6 +147,7 @@ void ConversionList::moveSelectedToTop() {
         return;
     std::stable_partition(entries_.begin(), entries_.end(),
                           [](const ListEntry& e) { return e.selected; });
+    recountSelection();
     rebuildView();
 }
 
@@ -140,6 +157,7 @@ void ConversionList::moveSelectedToBottom() {
         return;
     std::stable_partition(entries_.begin(), entries_.end(),
                           [](const ListEntry& e) { return !e.selected; });
+    recountSelection();
     rebuildView();
 }
 
@@ -157,28 +175,49 @@ void ConversionList::setSelected(int i, bool selected) {
         return;
     flag = selected;
     selectedCount_ += selected ? 1 : -1;
+    if (selected && (firstSelected_ < 0 || i < firstSelected_))
+        firstSelected_ = i;
+    else if (!selected && i == firstSelected_)
+        recountSelection();
     showSelection();
 }
 
 void ConversionList::selectOnly(int i) {
-    for (ListEntry& e : entries_)
-        e.selected = false;
+    selectOnlyQuietly(i);
+    showSelection();
+}
+
+// Clears the selection (touching only the one selected entry in the usual
+// single-selection case) and selects entry i, if any.
+void ConversionList::selectOnlyQuietly(int i) const {
+    if (selectedCount_ == 1 && firstSelected_ >= 0 && firstSelected_ < count())
+        entries_[std::size_t(firstSelected_)].selected = false;
+    else if (selectedCount_ > 0)
+        for (ListEntry& e : entries_)
+            e.selected = false;
     selectedCount_ = 0;
+    firstSelected_ = -1;
     if (i >= 0 && i < count()) {
         entries_[std::size_t(i)].selected = true;
         selectedCount_ = 1;
+        firstSelected_ = i;
     }
-    showSelection();
+}
+
+void ConversionList::recountSelection() const {
+    selectedCount_ = 0;
+    firstSelected_ = -1;
+    for (int i = 0; i < count(); ++i)
+        if (entries_[std::size_t(i)].selected) {
+            if (firstSelected_ < 0)
+                firstSelected_ = i;
+            ++selectedCount_;
+        }
 }
 
 int ConversionList::selectedIndex() const {
     adoptViewSelection();
-    if (selectedCount_ == 0)
-        return -1;
-    for (int i = 0; i < count(); ++i)
-        if (entries_[std::size_t(i)].selected)
-            return i;
-    return -1;
+    return firstSelected_;
 }
 
 int ConversionList::selectedCount() const {
@@ -192,23 +231,12 @@ void ConversionList::adoptViewSelection() const {
     const int shown = view_.itemIndex();
     if (shown == shownIndex_)
         return;
-    for (ListEntry& e : entries_)
-        e.selected = false;
-    selectedCount_ = 0;
-    if (shown >= 0 && shown < count()) {
-        entries_[std::size_t(shown)].selected = true;
-        selectedCount_ = 1;
-    }
+    selectOnlyQuietly(shown);
     shownIndex_ = shown;
 }
 
 void ConversionList::showSelection() {
-    int first = -1;
-    if (selectedCount_ > 0)
-        for (int i = 0; i < count() && first < 0; ++i)
-            if (entries_[std::size_t(i)].selected)
-                first = i;
-    view_.setItemIndex(first);
+    view_.setItemIndex(firstSelected_);
     shownIndex_ = view_.itemIndex();
 }
 

@@ -20,6 +20,9 @@ struct ListEntry {
     TData record; // the settings this entry converts with
     bool selected = false;
     bool downloaded = false; // the line names a file the download job fetched
+    // Unique within the list's life: the queue follows the entry it works by
+    // this id, since deletions and moves shift positions during a job.
+    quint64 id = 0;
 };
 
 // What adding and double-clicking an entry need from the analysis, the
@@ -63,6 +66,8 @@ public:
     const TData& record(int i) const { return entry(i).record; }
     // A line equal to `text` ignoring case exists.
     bool containsLine(const QString& text) const;
+    // The position of the entry with `id`, or -1 when it is gone.
+    int indexOfId(quint64 id) const;
 
     // Appends an entry (unselected) and returns its index.
     int append(const QString& line, TData record);
@@ -117,6 +122,8 @@ public:
 
 private:
     void adoptViewSelection() const;
+    void selectOnlyQuietly(int i) const;
+    void recountSelection() const;
     void showSelection();
     void rebuildView();
     void forget(const QString& line);
@@ -125,10 +132,12 @@ private:
     Control& view_;
     mutable std::vector<ListEntry> entries_;
     mutable int selectedCount_ = 0;
-    mutable int shownIndex_ = -1;  // the item index last given to the view
-    QHash<QString, int> lineKeys_; // case-folded line -> number of entries
+    mutable int firstSelected_ = -1; // lowest selected index, -1 for none
+    mutable int shownIndex_ = -1;    // the item index last given to the view
+    QHash<QString, int> lineKeys_;   // case-folded line -> number of entries
     int scrollWidth_ = kMinScrollWidth;
     int suppressRecapture_ = 0;
+    quint64 nextId_ = 1;
 };
 
 } // namespace kv

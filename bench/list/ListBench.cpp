@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -98,19 +99,20 @@ bool makeClip(const QString& path) {
     return ff.exitStatus() == QProcess::NormalExit && ff.exitCode() == 0;
 }
 
-// Average milliseconds of `op` over `repeats` runs; `reset` runs untimed
-// before each.
-double average(int repeats, const std::function<void()>& reset, const std::function<void()>& op) {
-    double total = 0;
+// The best milliseconds of `op` over `repeats` runs (the machine is shared:
+// the fastest run is the least disturbed one); `reset` runs untimed before
+// each.
+double best(int repeats, const std::function<void()>& reset, const std::function<void()>& op) {
+    double fastest = 1e300;
     for (int i = 0; i < repeats; ++i) {
         if (reset)
             reset();
         QElapsedTimer t;
         t.start();
         op();
-        total += msSince(t);
+        fastest = std::min(fastest, msSince(t));
     }
-    return total / repeats;
+    return fastest;
 }
 
 void fillOnline(Program& p, int n) {
@@ -155,12 +157,28 @@ int main(int argc, char** argv) {
         p.ctx.mediaInfo = &mediaInfo;
         p.list.hooks.mainMediaInfoProc = [&p] { mainMediaInfoProc(p.ctx); };
         p.list.hooks.analyseVideoFile = [&p] { analyseVideoFile(p.ctx); };
+        // In four quarters, to see whether a later file costs more.
         QElapsedTimer t;
         t.start();
-        const int added = openAndAddFiles(p.ctx, paths);
+        int added = 0;
+        const int quarter = std::max(1, files / 4);
+        for (int q = 0; q * quarter < files; ++q) {
+            QElapsedTimer tq;
+            tq.start();
+            added += openAndAddFiles(p.ctx, paths.mid(q * quarter, quarter));
+            std::printf("  files %d..%d: %.3f ms per file (log %lld lines)\n", q * quarter + 1,
+                        std::min(files, (q + 1) * quarter), msSince(tq) / quarter,
+                        qlonglong(p.log.lines().size()));
+        }
         const double ms = msSince(t);
         std::printf("add %d files with analysis: %.1f ms total, %.3f ms per file (%d added)\n",
                     files, ms, ms / files, added);
+        p.log.setFilePath(QString());
+        clearConversionList(p.ctx);
+        t.restart();
+        openAndAddFiles(p.ctx, paths.mid(0, std::min(files, 200)));
+        std::printf("the same without writing log.txt: %.3f ms per file\n",
+                    msSince(t) / std::min(files, 200));
 
         // What MediaInfo itself needs: the library opening and reading the
         // same file, and the mediainfo program on it.
@@ -229,6 +247,12 @@ int main(int argc, char** argv) {
         {"clear", 5, [&](int n) { fillOnline(p, n); }, [&](int) { clearConversionList(p.ctx); }},
         {"fill n addresses", 5, [&](int) { clearConversionList(p.ctx); },
          [&](int n) { fillOnline(p, n); }},
+        {"fill n addresses, no log.txt", 5,
+         [&](int) {
+             clearConversionList(p.ctx);
+             p.log.setFilePath(QString());
+         },
+         [&](int n) { fillOnline(p, n); }},
     };
 
     std::printf("\n%-38s %12s %12s %12s %8s\n", "operation (us)", "n=250", "n=500", "n=1000",
@@ -238,7 +262,7 @@ int main(int argc, char** argv) {
         for (int s = 0; s < 3; ++s) {
             const int n = sizes[s];
             fillOnline(p, n);
-            at[s] = 1000 * average(
+            at[s] = 1000 * best(
                                op.repeats,
                                [&] {
                                    if (op.reset)

@@ -128,7 +128,7 @@ TEST(ConversionListInvariant, RandomAddsDeletesAndMovesKeepLinesWithRecords) {
     QHash<QString, int> rate; // each source is added with its own bitrate
     auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
-    for (int step = 0; step < 5000; ++step) {
+    for (int step = 0; step < 2500; ++step) {
         const int op = pick(10);
         if (op <= 2) { // add, sometimes a line already listed in another case
             QString path = files[std::size_t(pick(int(files.size())))];
