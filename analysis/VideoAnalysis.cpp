@@ -108,7 +108,7 @@ void reportUnreadable(AppContext& ctx) {
 
 } // namespace
 
-void analyseVideoFile(AppContext& ctx) {
+void analyseVideoSource(AppContext& ctx) {
     JobState& job = ctx.job;
     SourceFacts& facts = job.facts;
     CommandPieces& pieces = job.pieces;
@@ -221,6 +221,11 @@ void analyseVideoFile(AppContext& ctx) {
 
     if (job.LogDetails)
         ctx.log.writeFile();
+}
+
+void analyseVideoFile(AppContext& ctx) {
+    JobState& job = ctx.job;
+    analyseVideoSource(ctx);
 
     buildOutputName(ctx);
 

@@ -14,4 +14,10 @@ struct AppContext;
 // only when LogDetails is set.
 void analyseVideoFile(AppContext& ctx);
 
+// The reading half of analyseVideoFile, which the analysis of a disc's main
+// file shares: facts, detail lines, cut panel times, subtitle step, size list
+// or the unreadable-source report, and the log file written when LogDetails
+// is set. Names no output and starts nothing.
+void analyseVideoSource(AppContext& ctx);
+
 } // namespace kv

@@ -318,6 +318,16 @@ TEST_F(VideoAnalysisTest, OnlyARealJobStartsTheEncoder) {
     EXPECT_TRUE(runner.arguments.contains(source));
 }
 
+TEST_F(VideoAnalysisTest, ReadingHalfNamesNothingAndStartsNothing) {
+    t.job.AnalyseOnly = false;
+    t.job.CurrentSource = clip({});
+    analyseVideoSource(t.ctx);
+    EXPECT_EQ(t.job.facts.SourceWidth, QStringLiteral("320"));
+    EXPECT_EQ(t.job.pieces.OutputBase, QString());
+    EXPECT_FALSE(t.log.lines().contains(QStringLiteral(" Output format: %mkv%")));
+    EXPECT_EQ(runner.starts, 0);
+}
+
 TEST_F(VideoAnalysisTest, WithoutDetailsTheAnalysisLogsNothing) {
     t.job.LogDetails = false;
     ClipSpec spec;
