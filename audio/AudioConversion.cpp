@@ -59,6 +59,15 @@ void analyseAudioFile(AppContext& ctx) {
             line(" Audio EncodedLibrary: %", value("Encoded_Library/String"));
         }
     }
+    if (job.facts.AudioTrackCount == 0 && !job.AnalyseOnly) {
+        // Neither a video nor an audio stream: lame would read any such file
+        // as raw samples and write noise as if it had converted something.
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 94), MessageSink::Icon::Error);
+        if (job.LogDetails)
+            ctx.log.event(
+                QStringLiteral("ERROR: the file is corrupt or not supported by MediaInfo."));
+        job.JobFailed = true;
+    }
     if (job.LogDetails)
         ctx.log.writeFile();
     if (!job.AnalyseOnly && !job.JobFailed) {
@@ -87,8 +96,13 @@ void buildAudioOutputName(AppContext& ctx) {
     QString name = input.fileName();
     name = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size()
                                                         : name.indexOf(QLatin1Char('.')));
-    if (!job.AudioOutputFolder.isEmpty())
+    if (!job.AudioOutputFolder.isEmpty()) {
         job.JobOutputFolder = job.AudioOutputFolder;
+        // A folder written in kv.ini without its trailing "/" must not glue
+        // the folder's last name to the file name.
+        if (!job.JobOutputFolder.endsWith(QLatin1Char('/')))
+            job.JobOutputFolder += QLatin1Char('/');
+    }
     p.OutputBase = uniqueOutputBase(job.JobOutputFolder, name, kMp3.mid(1),
                                     [] { return randomGenerator(6); }) +
                    kMp3;

@@ -9,7 +9,8 @@ namespace kv {
 struct AppContext;
 
 // AnalyseAudioFile: reads CurrentSource's audio facts into the run log and,
-// unless AnalyseOnly or JobFailed is set, converts it to MP3.
+// unless AnalyseOnly or JobFailed is set, converts it to MP3. A source with
+// no audio stream either is refused with SPANEL 94 (JobFailed).
 void analyseAudioFile(AppContext& ctx);
 
 // BuildAndStartAudioEncoder: the bitrate from AABitrateBox, the output name,
@@ -32,7 +33,8 @@ QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, co
 void startAudioEncoder(AppContext& ctx);
 
 // cpATerminate: the end of the MP3 encoder: the log, the archive when
-// asked, the list emptied after its last entry, the output folder opened.
+// asked, the window back to idle, the output folder opened (the queue
+// empties the list once no entry is left).
 // `finished` runs when all of it is done.
 void cpATerminate(AppContext& ctx, int exitCode,
                   const std::function<void(const JobOutcome&)>& finished);

@@ -5,6 +5,7 @@
 #include "app/RunLog.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "list/ConversionList.h"
+#include "list/ListOperations.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 #include "state/ToolRunner.h"
@@ -13,6 +14,15 @@
 #include <QTimer>
 
 namespace kv {
+
+namespace {
+
+void createFolder(const QString& folder) {
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QDir().mkpath(folder);
+}
+
+} // namespace
 
 QueueDriver::QueueDriver(AppContext& ctx, QueueSteps steps, QObject* parent)
     : QObject(parent), ctx_(ctx), steps_(std::move(steps)) {}
@@ -37,7 +47,7 @@ void QueueDriver::processNextFile() {
         c->setVisible(false);
 
     running_ = true;
-    index_ = 0;
+    worked_.clear();
     // Start from the event loop, so the window shows the pass's state first.
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
@@ -47,99 +57,126 @@ bool QueueDriver::toolRunning() const {
            (ctx_.audioRunner && ctx_.audioRunner->running());
 }
 
-void QueueDriver::applyEntrySettings() {
-    // The builders read the panel: put every matching entry's record on it;
-    // the last match stays selected.
-    ConversionList& list = *ctx_.list;
-    const QString source = ctx_.job.CurrentSource;
-    for (int b = 0; b < list.count(); ++b) {
-        if (list.line(b).contains(source)) {
-            list.selectOnly(b);
-            if (steps_.applyEntry)
-                steps_.applyEntry(b);
-        }
-    }
+int QueueDriver::nextUnworked() const {
+    const ConversionList& list = *ctx_.list;
+    for (int i = 0; i < list.count(); ++i)
+        if (!worked_.contains(list.entry(i).id))
+            return i;
+    return -1;
 }
 
-void QueueDriver::createFolder(const QString& folder) {
-    if (!folder.isEmpty() && !QDir(folder).exists())
-        QDir().mkpath(folder);
+void QueueDriver::applyEntrySettings(int index) {
+    // The builders read the panel, so the entry's record goes there. Only
+    // this entry: matching rows by a part of their text would put another
+    // entry's settings (and source) on the panel when one path contains
+    // another.
+    ConversionList& list = *ctx_.list;
+    list.selectOnly(index);
+    if (steps_.applyEntry)
+        steps_.applyEntry(index);
+    // The analysis rewrites the cut fields on the panel; the entry's own
+    // range must reach the output naming.
+    const TData& record = list.record(index);
+    ctx_.job.EntryStartTime = record.StartTime;
+    ctx_.job.EntryStopTime = record.StopTime;
 }
 
 void QueueDriver::takeEntry() {
-    ConversionList& list = *ctx_.list;
-    if (index_ >= list.count()) {
+    JobState& job = ctx_.job;
+    if (job.DiscJob) {
+        // The disc case works the prepared disc source instead of the list;
+        // it comes with the disc job.
         finishPass();
         return;
     }
-    JobState& job = ctx_.job;
-    job.CurrentIndex = index_;
-    const TData& record = list.record(index_);
-    job.CurrentSource = record.FileName;
-    const bool wantsSample = record.AlwaysMakeASample;
+    const int index = nextUnworked();
+    if (index < 0) {
+        // Every entry, those added during the pass included, has been worked.
+        if (!ctx_.list->isEmpty())
+            clearConversionList(ctx_);
+        finishPass();
+        return;
+    }
+    const ListEntry& entry = ctx_.list->entry(index);
+    worked_.insert(entry.id);
+    job.CurrentIndex = index;
+    job.CurrentEntryId = entry.id;
+    job.CurrentSource = entry.record.FileName;
+    const QString source = job.CurrentSource;
     job.JobFailed = false;
-    Q_EMIT entryStarted(index_, job.CurrentSource);
+    Q_EMIT entryStarted(index, job.CurrentSource);
     ctx_.log.writeFile();
 
+    // Web addresses take the online case here once the download job exists.
     if (steps_.mainMediaInfoProc)
         steps_.mainMediaInfoProc();
-    const QString line = QStringLiteral(" File(") + QString::number(index_) +
-                         QStringLiteral(") name: ") + job.CurrentSource;
-    if (job.SourceHasVideo) {
-        if (job.LogDetails)
-            ctx_.log.add(line);
-        applyEntrySettings();
-        if (job.LogDetails) {
-            ctx_.log.add(QStringLiteral(" -------------- PData Section --------------"));
-            ctx_.log.add(steps_.selectedSignature ? steps_.selectedSignature() : QString());
-            ctx_.log.add(RunLog::separator());
-            ctx_.log.writeFile();
-        }
-        createFolder(job.VideoOutputFolder);
-        job.SampleMode = wantsSample;
-        if (wantsSample && job.LogDetails)
-            ctx_.log.add(QStringLiteral(" Sample too: yes."));
-        if (steps_.analyseVideoFile)
-            steps_.analyseVideoFile();
-    } else {
-        if (job.LogDetails)
-            ctx_.log.add(line);
-        applyEntrySettings();
-        if (job.LogDetails)
-            ctx_.log.writeFile();
-        createFolder(job.AudioOutputFolder);
-        job.SampleMode = false;
-        if (steps_.analyseAudioFile)
-            steps_.analyseAudioFile();
-    }
+    if (job.SourceHasVideo)
+        videoCase(index);
+    else
+        audioCase(index);
+
     if (toolRunning()) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
     // Nothing started (the analysis refused the entry): report it and go on.
-    JobOutcome outcome{
-        job.CurrentSource, {}, false, QStringLiteral("the source is corrupt or not supported")};
+    report({source, {}, false, QStringLiteral("the source is corrupt or not supported")});
+    QTimer::singleShot(0, this, &QueueDriver::takeEntry);
+}
+
+void QueueDriver::videoCase(int index) {
+    JobState& job = ctx_.job;
+    const bool wantsSample = ctx_.list->record(index).AlwaysMakeASample;
+    if (job.LogDetails)
+        ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
+                     QStringLiteral(") name: ") + job.CurrentSource);
+    applyEntrySettings(index);
+    if (job.LogDetails) {
+        ctx_.log.add(QStringLiteral(" -------------- PData Section --------------"));
+        ctx_.log.add(steps_.selectedSignature ? steps_.selectedSignature() : QString());
+        ctx_.log.add(RunLog::separator());
+        ctx_.log.writeFile();
+    }
+    createFolder(job.VideoOutputFolder);
+    job.SampleMode = wantsSample;
+    if (wantsSample && job.LogDetails)
+        ctx_.log.add(QStringLiteral(" Sample too: yes."));
+    if (steps_.analyseVideoFile)
+        steps_.analyseVideoFile();
+}
+
+void QueueDriver::audioCase(int index) {
+    JobState& job = ctx_.job;
+    if (job.LogDetails)
+        ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
+                     QStringLiteral(") name: ") + job.CurrentSource);
+    applyEntrySettings(index);
+    if (job.LogDetails)
+        ctx_.log.writeFile();
+    createFolder(job.AudioOutputFolder);
+    job.SampleMode = false;
+    if (steps_.analyseAudioFile)
+        steps_.analyseAudioFile();
+}
+
+void QueueDriver::report(const JobOutcome& outcome) {
     if (outcomeSink_)
         outcomeSink_(outcome);
-    nextEntry();
 }
 
 void QueueDriver::jobEnded(const JobOutcome& outcome) {
-    if (outcomeSink_)
-        outcomeSink_(outcome);
+    report(outcome);
     if (!running_ || !waitingForJob_)
-        return;
+        return; // a job outside a pass (a sample on request)
     waitingForJob_ = false;
-    nextEntry();
-}
-
-void QueueDriver::nextEntry() {
-    ++index_;
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
 void QueueDriver::finishPass() {
     running_ = false;
+    waitingForJob_ = false;
+    worked_.clear();
+    ctx_.job.CurrentEntryId = 0;
     ctx_.job.LogDetails = false;
     Q_EMIT passFinished();
 }

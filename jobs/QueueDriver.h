@@ -3,6 +3,7 @@
 #include "jobs/JobOutcome.h"
 
 #include <QObject>
+#include <QSet>
 
 namespace kv {
 
@@ -23,9 +24,12 @@ struct QueueSteps {
 // time. It never waits on the UI thread: each job's end (reported through
 // jobEnded by the end handlers) moves the pass to the next entry.
 //
-// Entries added while a pass runs are converted in the same pass after the
-// entries before them; a second request to start a pass while one runs
-// changes nothing else.
+// The pass follows entries by their list id, not their position: it takes
+// the first entry it has not worked yet, so entries added while it runs are
+// converted in the same pass, deleted ones are skipped, moved ones are
+// neither repeated nor lost. When no entry is left to work, the list is
+// emptied and the pass ends. A second request to start a pass while one runs
+// changes nothing.
 class QueueDriver : public QObject {
     Q_OBJECT
 public:
@@ -50,10 +54,12 @@ Q_SIGNALS:
 
 private:
     void takeEntry();
-    void nextEntry();
-    void applyEntrySettings();
+    int nextUnworked() const;
+    void videoCase(int index);
+    void audioCase(int index);
+    void applyEntrySettings(int index);
     void finishPass();
-    void createFolder(const QString& folder);
+    void report(const JobOutcome& outcome);
     bool toolRunning() const;
 
     AppContext& ctx_;
@@ -61,7 +67,7 @@ private:
     JobOutcomeSink outcomeSink_;
     bool running_ = false;
     bool waitingForJob_ = false;
-    int index_ = 0;
+    QSet<quint64> worked_; // ids of the entries this pass has taken
 };
 
 } // namespace kv

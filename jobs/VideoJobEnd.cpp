@@ -30,9 +30,13 @@ void showIdleButtons(AppContext& ctx) {
 
 // Whether the entry being worked was fetched by the download job: only such
 // a source is ever deleted after its conversion.
+// The entry is found by its id: a position could name another entry once
+// the user deleted or moved entries during the job.
 bool sourceWasDownloaded(const AppContext& ctx) {
-    const int i = ctx.job.CurrentIndex;
-    return ctx.list && i >= 0 && i < ctx.list->count() && ctx.list->entry(i).downloaded;
+    if (!ctx.list || ctx.job.CurrentEntryId == 0)
+        return false;
+    const int i = ctx.list->indexOfId(ctx.job.CurrentEntryId);
+    return i >= 0 && ctx.list->entry(i).downloaded;
 }
 
 // Steps 5 to 15 of a full conversion's end, once the archive step is over.
@@ -100,8 +104,8 @@ void resetWindowAfterJob(AppContext& ctx) {
     ctx.panel.ResizeBox.setItemIndex(0);
     ctx.panel.AddFileBtn.setEnabled(true);
     updateListButtons(ctx);
-    if (ctx.list && ctx.job.CurrentIndex == ctx.list->count() - 1)
-        clearConversionList(ctx);
+    // The list is emptied by the queue once no entry is left to work, not
+    // by position here: a file added during the last job would be lost.
 }
 
 void cpTerminate(AppContext& ctx, int /*exitCode*/, const VideoJobEndHooks& hooks) {

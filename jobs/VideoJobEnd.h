@@ -15,14 +15,14 @@ struct VideoJobEndHooks {
 };
 
 // cpTerminate: the end of the encoder. Logs the end, puts the window back,
-// leads a sample on to the full conversion, archives the result when asked,
-// empties the list after its last entry and judges the result by its size:
+// leads a sample on to the full conversion, archives the result when asked
+// and judges the result by its size:
 // a file of 6150 bytes or less is deleted as corrupt, otherwise its folder
 // is opened. The exit code is not looked at.
 void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& hooks);
 
-// The steps both end handlers share once the result is known: the window
-// back to idle, the list emptied after its last entry.
+// The steps both end handlers share once the result is known: the
+// clipboard, the cut fields, ResizeBox and the list buttons back to idle.
 void resetWindowAfterJob(AppContext& ctx);
 
 } // namespace kv

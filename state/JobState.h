@@ -13,6 +13,7 @@ struct JobState {
     QString AppFolder; // the executable's folder with a trailing "/"
     QString CurrentSource;
     int CurrentIndex = -1;
+    quint64 CurrentEntryId = 0; // the list entry a pass works; 0 outside a pass
     QString VideoOutputFolder;
     QString AudioOutputFolder;
     QString JobOutputFolder;

@@ -1,0 +1,313 @@
+// The program's core converting generated clips through the real tools:
+// queue passes, job ends, samples, cut ranges, names and the run log.
+
+#include "app/Desktop.h"
+#include "app/Language.h"
+#include "app/startup/Korvalin.h"
+#include "encoder/CommandLine.h"
+#include "jobs/QueueDriver.h"
+#include "list/ConversionList.h"
+#include "list/SettingsSignature.h"
+#include "state/PanelModel.h"
+#include "tests/jobs/ProgramFolder.h"
+#include "tests/support/Clips.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv {
+namespace {
+
+using test::ClipSpec;
+
+ClipSpec videoClip(double seconds = 1) {
+    ClipSpec spec;
+    spec.seconds = seconds;
+    spec.width = 160;
+    spec.height = 120;
+    spec.audio = {test::AudioTrackSpec{}};
+    return spec;
+}
+
+ClipSpec audioClip() {
+    ClipSpec spec;
+    spec.extension = QStringLiteral("wav");
+    spec.video = false;
+    spec.seconds = 1;
+    spec.audio = {test::AudioTrackSpec{QStringLiteral("pcm_s16le"), {}}};
+    return spec;
+}
+
+class ConversionRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "jobs_conversion_test";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.dir.isValid());
+        core = std::make_unique<Korvalin>(folder.app, messages, desktop);
+        ASSERT_TRUE(core->startUp({})) << messages.shown.join(u'\n').toStdString();
+        core->setOutcomeSink([this](const JobOutcome& o) { outcomes.append(o); });
+        core->outputFolderChosen(false, folder.out);
+        core->outputFolderChosen(true, folder.out);
+    }
+
+    void TearDown() override {
+        if (core)
+            core->shutDown();
+    }
+
+    // Presses convert on what was added and runs the event loop until the
+    // pass has ended.
+    void convert(int timeoutMs = 60000) {
+        ASSERT_TRUE(core->convertBtnClick());
+        waitForPass(timeoutMs);
+    }
+
+    void waitForPass(int timeoutMs) {
+        if (!core->queue().passRunning())
+            return;
+        QEventLoop loop;
+        bool finished = false;
+        const auto connection = QObject::connect(core.get(), &Korvalin::passFinished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        ASSERT_TRUE(finished) << "the pass did not end within " << timeoutMs << " ms";
+    }
+
+    QString add(const ClipSpec& spec, const QString& name) {
+        const QString path = folder.source(test::clip(spec), name);
+        EXPECT_FALSE(path.isEmpty());
+        core->addFilesChosen({path});
+        return path;
+    }
+
+    test::ProgramFolder folder;
+    test::RecordingMessages messages;
+    QuietDesktop desktop;
+    std::unique_ptr<Korvalin> core;
+    QList<JobOutcome> outcomes;
+};
+
+TEST_F(ConversionRun, ThreeFilesConvertInOrderAndTheListEndsEmpty) {
+    const QStringList sources{add(videoClip(), QStringLiteral("one.mkv")),
+                              add(videoClip(), QStringLiteral("two.mp4")),
+                              add(videoClip(), QStringLiteral("three.avi"))};
+    ASSERT_EQ(core->list().count(), 3);
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 3);
+    const QStringList names{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i].source, sources[i]);
+        EXPECT_TRUE(outcomes[i].produced) << outcomes[i].reason.toStdString();
+        EXPECT_EQ(outcomes[i].output, folder.out + names[i] + QStringLiteral(".mkv"));
+        EXPECT_GT(QFileInfo(outcomes[i].output).size(), 6150);
+    }
+    EXPECT_TRUE(core->list().isEmpty());
+    EXPECT_EQ(desktop.lastOpenedFolder, folder.out);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+}
+
+TEST_F(ConversionRun, VideoAndAudioInOneListGoToTheirEncoders) {
+    add(videoClip(), QStringLiteral("film.mkv"));
+    add(audioClip(), QStringLiteral("song.wav"));
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("film.mkv"));
+    EXPECT_EQ(outcomes[1].output, folder.out + QStringLiteral("song.mp3"));
+    for (const JobOutcome& o : outcomes)
+        EXPECT_TRUE(o.produced && QFileInfo(o.output).size() > 0) << o.reason.toStdString();
+    const QString log = folder.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral(": START Audio Converting...")));
+    EXPECT_TRUE(log.contains(QLatin1Char('"') + folder.app + QStringLiteral("lib/lame\" -b ")));
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
+TEST_F(ConversionRun, StopEndsTheSecondEntryAndThePassGoesOn) {
+    add(videoClip(), QStringLiteral("first.mkv"));
+    ClipSpec longer = videoClip(30);
+    longer.width = 320;
+    longer.height = 240;
+    add(longer, QStringLiteral("second.mkv"));
+    add(videoClip(), QStringLiteral("third.mkv"));
+
+    // Stop once the second entry's encoder reports progress.
+    bool stopped = false;
+    core->panel().ConvertProgressLbl.setViewListener([&] {
+        if (!stopped && core->job().CurrentIndex == 1 &&
+            core->panel().ConvertProgressLbl.caption().contains(QLatin1Char('%'))) {
+            stopped = true;
+            core->panel().ConvertStopBtn.click();
+        }
+    });
+    convert();
+
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(outcomes.size(), 3);
+    EXPECT_TRUE(outcomes[0].produced);
+    EXPECT_TRUE(outcomes[2].produced);
+    EXPECT_EQ(outcomes[2].output, folder.out + QStringLiteral("third.mkv"));
+    // The stopped job's partial output is judged by its size like any other.
+    const QString partial = folder.out + QStringLiteral("second.mkv");
+    const qint64 size = QFileInfo(partial).exists() ? QFileInfo(partial).size() : -1;
+    if (outcomes[1].produced) {
+        EXPECT_GT(size, 6150);
+        const double seconds = test::probeDuration(partial);
+        EXPECT_LT(seconds, 29.0) << "the stopped encode ran to its end";
+    } else {
+        EXPECT_EQ(size, -1);
+    }
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
+TEST_F(ConversionRun, SampleFirstThenTheFullFile) {
+    // A sample needs a source of at least two minutes; one frame a second
+    // at 64x48 keeps it tiny and quick to encode.
+    ClipSpec longClip;
+    longClip.seconds = 130;
+    longClip.width = 64;
+    longClip.height = 48;
+    longClip.frameRate = QStringLiteral("1");
+    core->panel().AlwaysMakeASampleBox.setChecked(true);
+    add(longClip, QStringLiteral("feature.mkv"));
+    ASSERT_TRUE(core->list().record(0).AlwaysMakeASample);
+    convert(120000);
+
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    const QString sample = folder.out + QStringLiteral("feature_sample.mkv");
+    const QString full = folder.out + QStringLiteral("feature.mkv");
+    EXPECT_EQ(outcomes[0].output, full);
+    EXPECT_NEAR(test::probeDuration(sample), 60, 2);
+    EXPECT_NEAR(test::probeDuration(full), 130, 2);
+    EXPECT_LT(QFileInfo(sample).lastModified(), QFileInfo(full).lastModified().addMSecs(1));
+
+    const QString log = folder.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("\n Sample too: yes.")));
+    EXPECT_TRUE(log.contains(QStringLiteral(": Make a Sample Process")));
+    EXPECT_EQ(log.count(QStringLiteral(": CONVERT FINISHED.")), 2);
+    EXPECT_LT(log.indexOf(QStringLiteral("--start-at duration:35 --stop-at duration:60")),
+              log.lastIndexOf(QStringLiteral(": START Converting...")));
+}
+
+TEST_F(ConversionRun, CutRangeGivesThatDuration) {
+    core->job().CutStartTime = QStringLiteral("00:00:02");
+    core->job().CutStopTime = QStringLiteral("00:00:05");
+    add(videoClip(8), QStringLiteral("cut.mkv"));
+    // Later panel changes must not move the entry's own range.
+    core->job().CutStartTime = core->job().CutStopTime = QStringLiteral("00:00:00");
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    ASSERT_TRUE(outcomes[0].produced);
+    EXPECT_NEAR(test::probeDuration(outcomes[0].output), 3.0, 1.0);
+    EXPECT_TRUE(
+        folder.logText().contains(QStringLiteral(" --start-at duration:2 --stop-at duration:3 ")));
+}
+
+TEST_F(ConversionRun, AppleTvProfileGivesM4v) {
+    core->panel().PresetsBox.userSelect(7); // "Apple TV"
+    add(videoClip(), QStringLiteral("tv.mkv"));
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("tv.m4v"));
+}
+
+TEST_F(ConversionRun, TextFileNamedAviIsReportedAndTheNextEntryConverts) {
+    const QString text = test::textFileNamed(folder.src, QStringLiteral("notes.avi"));
+    core->addFilesChosen({text});
+    add(videoClip(), QStringLiteral("real.mkv"));
+    ASSERT_EQ(core->list().count(), 2);
+    convert();
+
+    EXPECT_TRUE(messages.shown.contains(core->context().lang.text(LangSection::SPANEL, 94)));
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_FALSE(outcomes[0].produced);
+    EXPECT_TRUE(outcomes[1].produced);
+    // Nothing was made of the text: lame would have taken it as raw samples.
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("notes.mp3")));
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
+TEST_F(ConversionRun, LogHoldsTheSignatureAndTheExactCommandLine) {
+    const QString source = add(videoClip(), QStringLiteral("logged.mkv"));
+    const QString signature = convertParametersToString(core->list().record(0));
+    convert();
+    ASSERT_EQ(outcomes.size(), 1);
+
+    const QStringList lines = folder.logText().split(QStringLiteral("\r\n"));
+    const qsizetype block =
+        lines.indexOf(QStringLiteral(" -------------- PData Section --------------"));
+    ASSERT_GE(block, 0);
+    ASSERT_LT(block + 1, lines.size());
+    EXPECT_EQ(lines[block + 1], signature);
+
+    const QString commandLine = assembleEncoderCommand(folder.app, core->job().pieces).logLine;
+    EXPECT_TRUE(lines.contains(commandLine)) << commandLine.toStdString();
+    EXPECT_TRUE(commandLine.startsWith(QLatin1Char('"') + folder.app +
+                                       QStringLiteral("lib/HandBrakeCLI\" -i \"") + source +
+                                       QStringLiteral("\" ")));
+    EXPECT_TRUE(commandLine.contains(QStringLiteral(" -o \"") + outcomes[0].output +
+                                     QStringLiteral("\" -f mkv ")));
+}
+
+struct SecondRunCase {
+    const char* name;
+    bool audio;
+    const char* extension;
+};
+
+class SecondConversion : public ConversionRun,
+                         public ::testing::WithParamInterface<SecondRunCase> {};
+
+TEST_P(SecondConversion, GetsANewNameInsteadOfOverwriting) {
+    const SecondRunCase c = GetParam();
+    const QString ext = QString::fromLatin1(c.extension);
+    const QString path =
+        folder.source(test::clip(c.audio ? audioClip() : videoClip()),
+                      QStringLiteral("again.") + (c.audio ? QStringLiteral("wav") : ext));
+    core->addFilesChosen({path});
+    convert();
+    core->addFilesChosen({path});
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 2);
+    const QString firstName = folder.out + QStringLiteral("again.") + ext;
+    EXPECT_EQ(outcomes[0].output, firstName);
+    EXPECT_TRUE(QFileInfo(firstName).size() > 0);
+    const QRegularExpression second(QRegularExpression::escape(folder.out) +
+                                    QStringLiteral("again_[a-z0-9]{6}\\.") + ext);
+    EXPECT_TRUE(second.match(outcomes[1].output).hasMatch()) << outcomes[1].output.toStdString();
+    EXPECT_TRUE(QFileInfo(outcomes[1].output).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SecondConversion,
+                         ::testing::Values(SecondRunCase{"video", false, "mkv"},
+                                           SecondRunCase{"audio", true, "mp3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kv
