@@ -104,6 +104,7 @@ void QueueDriver::takeEntry() {
     job.CurrentSource = entry.record.FileName;
     const QString source = job.CurrentSource;
     job.JobFailed = false;
+    job.AnalyseOnly = false; // an add since the pass began analysed without encoding
     Q_EMIT entryStarted(index, job.CurrentSource);
     ctx_.log.writeFile();
 

@@ -9,6 +9,7 @@
 #include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/ToolRunner.h"
 
 #include <QFileInfo>
 
@@ -48,6 +49,13 @@ bool addVideoFile(AppContext& ctx, const QString& path) {
 
     TData record = newRecord(path);
     if (!online) {
+        // A file added while a job runs (or a pass is between two jobs) must
+        // not disturb that job: its end still needs its own source, output
+        // name and flags, which the analysis below rewrites.
+        const bool jobInProgress = ctx.job.CurrentEntryId != 0 ||
+                                   (ctx.videoRunner && ctx.videoRunner->running()) ||
+                                   (ctx.audioRunner && ctx.audioRunner->running());
+        const JobState runningJob = jobInProgress ? ctx.job : JobState{};
         ctx.job.CurrentSource = path;
         ctx.job.AnalyseOnly = true;
         ctx.job.JobFailed = false;
@@ -63,6 +71,8 @@ bool addVideoFile(AppContext& ctx, const QString& path) {
                 call(list->hooks.analyseAudioFile);
         }
         setBusy(*list, false);
+        if (jobInProgress)
+            ctx.job = runningJob;
     }
 
     const int index = addListLine(ctx, path, std::move(record));

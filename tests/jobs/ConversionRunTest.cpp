@@ -181,6 +181,52 @@ TEST_F(ConversionRun, StopEndsTheSecondEntryAndThePassGoesOn) {
     EXPECT_TRUE(core->list().isEmpty());
 }
 
+TEST_F(ConversionRun, EntriesChangedDuringAPassAreNeitherLostNorRepeated) {
+    const QString a = add(videoClip(), QStringLiteral("a.mkv"));
+    const QString b = add(videoClip(), QStringLiteral("b.mkv"));
+    const QString c = add(videoClip(), QStringLiteral("c.mkv"));
+    const QString d = folder.source(test::clip(videoClip()), QStringLiteral("d.mkv"));
+
+    // While b converts: a (done, above it) is deleted, which shifts every
+    // position, and d is dropped outside the list, which asks for a pass.
+    QObject::connect(&core->queue(), &QueueDriver::entryStarted, core.get(),
+                     [&](int, const QString& source) {
+                         if (source != b)
+                             return;
+                         QTimer::singleShot(0, core.get(), [&] {
+                             core->list().selectOnly(0);
+                             core->panel().DeleteFileFromTheListBtn.click();
+                             core->filesDropped({d}, /*overList=*/false);
+                         });
+                     });
+    convert();
+
+    QStringList converted;
+    for (const JobOutcome& o : outcomes) {
+        converted << o.source;
+        EXPECT_TRUE(o.produced) << o.source.toStdString() << ": " << o.reason.toStdString();
+    }
+    EXPECT_EQ(converted.join(u'\n').toStdString(),
+              QStringList({a, b, c, d}).join(u'\n').toStdString());
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
+TEST_F(ConversionRun, ArchiveStepRunsAndThePassGoesOn) {
+    core->panel().MakeAnArchiveChk.setChecked(true);
+    add(videoClip(), QStringLiteral("kept.mkv"));
+    add(audioClip(), QStringLiteral("tune.wav"));
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 2);
+    for (const QString& archive :
+         {folder.out + QStringLiteral("kept.zip"), folder.out + QStringLiteral("tune.mp3.zip")})
+        EXPECT_GT(QFileInfo(archive).size(), 0) << archive.toStdString();
+    EXPECT_TRUE(outcomes[0].produced && outcomes[1].produced);
+    const QString log = folder.logText();
+    EXPECT_EQ(log.count(QStringLiteral(": Compression finished.")), 2);
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
 TEST_F(ConversionRun, SampleFirstThenTheFullFile) {
     // A sample needs a source of at least two minutes; one frame a second
     // at 64x48 keeps it tiny and quick to encode.
