@@ -40,7 +40,10 @@ QString keyOf(const QString& line) {
 
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write fails only inside commit's flush, which
+    // QSaveFile does not count as a write error, so a full disk would still
+    // rename the cut-off temporary file over the good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -128,6 +128,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     // The conversion list.
     QFrame* listFrame = panelFrame(panel.FileListPanel, this);
     auto* listLayout = new QVBoxLayout(listFrame);
+    listLayout->addWidget(make(panel.FileListImg, listFrame));
     listLayout->addWidget(make(panel.CListLbl, listFrame));
     fileList_ = make(panel.lbVideoFiles, listFrame);
     listLayout->addWidget(fileList_);
@@ -142,9 +143,21 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     top->addWidget(listFrame);
 
     auto* links = new QHBoxLayout;
-    for (Control* c : {&panel.HomeBtn, &panel.FacebookBtn, &panel.DonateBtn})
+    for (Control* c : {&panel.HomeBtn, &panel.FacebookBtn, &panel.HomeBtn2, &panel.FacebookBtn2,
+                       &panel.DonateBtn})
         links->addWidget(make(*c, this));
     top->addLayout(links);
+
+    // Controls the program keeps state in but never shows: the language
+    // box, the subtitle code list, the encoder's output rows and the site
+    // lists. They exist so that every named control has its widget.
+    auto* hidden = new QWidget(this);
+    hidden->setObjectName(QStringLiteral("hiddenControls"));
+    auto* hiddenLayout = new QVBoxLayout(hidden);
+    for (Control* c : {&panel.cbLanguage, &panel.SrtLangBox, &panel.ProcessListBox,
+                       &panel.DownSitesBox, &panel.DownSitesBrokenBox})
+        hiddenLayout->addWidget(make(*c, hidden));
+    hidden->hide();
 }
 
 QWidget* MainWindow::widget(const QString& name) const {

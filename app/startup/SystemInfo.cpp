@@ -35,15 +35,19 @@ SystemInfo readSystemInfo(const QString& root) {
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
 
     // Physical cores are the distinct (package, core) pairs; "cpu cores"
-    // serves kernels that do not list core ids.
+    // serves kernels that do not list core ids, and the processor count
+    // those (virtual machines, some ARM kernels) that list neither.
     QSet<QString> cores;
+    int processors = 0;
     QString package = QStringLiteral("0");
     int coresPerPackage = 0;
     double listedMHz = 0;
     const QStringList lines =
         readText(base + QStringLiteral("proc/cpuinfo")).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("model name")) && info.cpuName.isEmpty())
+        if (line.startsWith(QLatin1String("processor")))
+            ++processors;
+        else if (line.startsWith(QLatin1String("model name")) && info.cpuName.isEmpty())
             info.cpuName = valueOf(line);
         else if (line.startsWith(QLatin1String("physical id")))
             package = valueOf(line);
@@ -54,7 +58,9 @@ SystemInfo readSystemInfo(const QString& root) {
         else if (line.startsWith(QLatin1String("cpu MHz")) && listedMHz == 0)
             listedMHz = valueOf(line).toDouble();
     }
-    info.physicalCores = !cores.isEmpty() ? int(cores.size()) : coresPerPackage;
+    info.physicalCores = !cores.isEmpty()      ? int(cores.size())
+                         : coresPerPackage > 0 ? coresPerPackage
+                                               : processors;
 
     // The nominal clock: the base frequency where the driver tells it, else
     // the highest, else what /proc/cpuinfo lists.
