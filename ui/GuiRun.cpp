@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -105,6 +106,8 @@ int runWindow(const QString& appFolder, const QStringList& files) {
     panel.MinimizeBtn.setHandler([&] { window.showMinimized(); });
     panel.CloseBtn.setHandler([] { QCoreApplication::quit(); });
 
+    const QRect screen = window.screen()->availableGeometry();
+    window.resize(qMin(1000, screen.width()), qMin(900, screen.height()));
     window.show();
     const int status = QApplication::exec();
     core.shutDown();

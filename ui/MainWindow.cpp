@@ -8,8 +8,10 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,50 @@ QFrame* panelFrame(Control& panel, QWidget* parent) {
     return frame;
 }
 
+// What the picture buttons of the original say in words, until the window
+// gets its artwork.
+QString buttonText(const QString& name) {
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("ConvertBtn"), QStringLiteral("Convert")},
+        {QStringLiteral("ConvertStopBtn"), QStringLiteral("Stop")},
+        {QStringLiteral("MakeSampleBtn"), QStringLiteral("Sample")},
+        {QStringLiteral("MediaInfoBtn"), QStringLiteral("Media info")},
+        {QStringLiteral("DownloadBtn"), QStringLiteral("Download")},
+        {QStringLiteral("ConvertADiskFolderBtn"), QStringLiteral("Disc or folder")},
+        {QStringLiteral("ConvertAudioCDBtn"), QStringLiteral("Audio CD")},
+        {QStringLiteral("FileListBtn"), QStringLiteral("List")},
+        {QStringLiteral("SetBtn"), QStringLiteral("Settings")},
+        {QStringLiteral("ASetBtn"), QStringLiteral("Audio settings")},
+        {QStringLiteral("MinimizeBtn"), QStringLiteral("Minimize")},
+        {QStringLiteral("CloseBtn"), QStringLiteral("Close")},
+        {QStringLiteral("AddFileBtn"), QStringLiteral("Add")},
+        {QStringLiteral("DeleteFileFromTheListBtn"), QStringLiteral("Delete")},
+        {QStringLiteral("DeleteAllFileFromTheListBtn"), QStringLiteral("Delete all")},
+        {QStringLiteral("btFirst"), QStringLiteral("Top")},
+        {QStringLiteral("btUp"), QStringLiteral("Up")},
+        {QStringLiteral("btDown"), QStringLiteral("Down")},
+        {QStringLiteral("btLast"), QStringLiteral("Bottom")},
+        {QStringLiteral("OutPutFolderBtn"), QStringLiteral("Choose...")},
+        {QStringLiteral("AOutPutFolderBtn"), QStringLiteral("Audio output folder...")},
+        {QStringLiteral("BrowseExternalSubBtn"), QStringLiteral("Browse...")},
+        {QStringLiteral("HomeBtn"), QStringLiteral("Home page")},
+        {QStringLiteral("HomeBtn2"), QStringLiteral("Home page")},
+        {QStringLiteral("FacebookBtn"), QStringLiteral("Facebook")},
+        {QStringLiteral("FacebookBtn2"), QStringLiteral("Facebook")},
+        {QStringLiteral("DonateBtn"), QStringLiteral("Donate")},
+    };
+    return texts.value(name);
+}
+
+// A settings page that scrolls when the screen is lower than the page.
+QWidget* scrollingPage(QWidget* page, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
 } // namespace
 
 MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
@@ -35,7 +81,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     setAcceptDrops(true);
 
     const auto make = [this](Control& c, QWidget* parent) {
-        QWidget* w = createControlWidget(c, parent);
+        QWidget* w = createControlWidget(c, parent, buttonText(c.name()));
         w->setObjectName(c.name());
         return w;
     };
@@ -99,7 +145,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(vf, &panel.SplitLbl, panel.SplitBox);
     row(vf, nullptr, panel.PasswordBtn);
     row(vf, &panel.OutPutFolderLbl, panel.OutPutFolderBtn);
-    tabs->addTab(video, QStringLiteral("Video"));
+    tabs->addTab(scrollingPage(video, tabs), QStringLiteral("Video"));
 
     auto* audio = new QWidget(tabs);
     auto* af = new QFormLayout(audio);
@@ -112,7 +158,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(af, &panel.AABitrateLbl, panel.AABitrateBox);
     row(af, &panel.FullCDRippingModeLbl, panel.ARippingModeBox);
     row(af, nullptr, panel.AOutPutFolderBtn);
-    tabs->addTab(audio, QStringLiteral("Audio"));
+    tabs->addTab(scrollingPage(audio, tabs), QStringLiteral("Audio"));
 
     auto* subs = new QWidget(tabs);
     auto* sf = new QFormLayout(subs);
@@ -122,13 +168,12 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(sf, nullptr, panel.BurnDefaultSubBox);
     row(sf, nullptr, panel.ExternalSubEdit);
     row(sf, nullptr, panel.BrowseExternalSubBtn);
-    tabs->addTab(subs, QStringLiteral("Subtitles"));
-    top->addWidget(board);
+    tabs->addTab(scrollingPage(subs, tabs), QStringLiteral("Subtitles"));
+    top->addWidget(board, 3);
 
     // The conversion list.
     QFrame* listFrame = panelFrame(panel.FileListPanel, this);
     auto* listLayout = new QVBoxLayout(listFrame);
-    listLayout->addWidget(make(panel.FileListImg, listFrame));
     listLayout->addWidget(make(panel.CListLbl, listFrame));
     fileList_ = make(panel.lbVideoFiles, listFrame);
     listLayout->addWidget(fileList_);
@@ -140,7 +185,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
           &panel.btFirst, &panel.btUp, &panel.btDown, &panel.btLast})
         listButtons->addWidget(make(*c, listFrame));
     listLayout->addLayout(listButtons);
-    top->addWidget(listFrame);
+    top->addWidget(listFrame, 2);
 
     auto* links = new QHBoxLayout;
     for (Control* c : {&panel.HomeBtn, &panel.FacebookBtn, &panel.HomeBtn2, &panel.FacebookBtn2,
@@ -154,8 +199,8 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     auto* hidden = new QWidget(this);
     hidden->setObjectName(QStringLiteral("hiddenControls"));
     auto* hiddenLayout = new QVBoxLayout(hidden);
-    for (Control* c : {&panel.cbLanguage, &panel.SrtLangBox, &panel.ProcessListBox,
-                       &panel.DownSitesBox, &panel.DownSitesBrokenBox})
+    for (Control* c : {&panel.FileListImg, &panel.cbLanguage, &panel.SrtLangBox,
+                       &panel.ProcessListBox, &panel.DownSitesBox, &panel.DownSitesBrokenBox})
         hiddenLayout->addWidget(make(*c, hidden));
     hidden->hide();
 }

@@ -117,6 +117,11 @@ bool Korvalin::startUp(const QStringList& files) {
     job_.AnalyseOnly = job_.SampleMode = job_.ResizeChosen = job_.LogDetails = false;
     job_.CurrentSource.clear();
     panel_.VersionLbl.setCaption(QStringLiteral("1.0.0.1"));
+    // The window as designed: the stop button and the progress panels show
+    // only while a job runs.
+    for (Control* shownWhileWorking :
+         {&panel_.ConvertStopBtn, &panel_.CPanel, &panel_.CProgressPnl, &panel_.AProgressPnl})
+        shownWhileWorking->setVisible(false);
 
     // 5-7: a new run log; kv.ini from its default text when missing.
     QFile::remove(job_.AppFolder + QStringLiteral("log.txt"));

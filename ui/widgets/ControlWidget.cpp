@@ -20,8 +20,10 @@ namespace kv {
 
 namespace {
 
-QString displayText(const Control& c) {
-    return c.caption().isEmpty() ? c.name() : c.caption();
+QString displayText(const Control& c, const QString& fallback) {
+    if (!c.caption().isEmpty())
+        return c.caption();
+    return fallback.isEmpty() ? c.name() : fallback;
 }
 
 void mirrorCommon(QWidget* w, const Control& c) {
@@ -90,13 +92,13 @@ QWidget* makeRadioGroup(Control& c, QWidget* parent) {
 
 } // namespace
 
-QWidget* createControlWidget(Control& c, QWidget* parent) {
+QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbackText) {
     switch (c.kind()) {
     case Control::Kind::Button: {
-        auto* b = new QPushButton(displayText(c), parent);
+        auto* b = new QPushButton(parent);
         QObject::connect(b, &QPushButton::clicked, b, [&c] { c.click(); });
-        const auto sync = [&c, b] {
-            b->setText(displayText(c));
+        const auto sync = [&c, b, fallbackText] {
+            b->setText(displayText(c, fallbackText));
             mirrorCommon(b, c);
         };
         sync();
@@ -104,11 +106,11 @@ QWidget* createControlWidget(Control& c, QWidget* parent) {
         return b;
     }
     case Control::Kind::CheckBox: {
-        auto* b = new QCheckBox(displayText(c), parent);
+        auto* b = new QCheckBox(parent);
         QObject::connect(b, &QCheckBox::clicked, b, [&c](bool on) { c.setChecked(on); });
-        const auto sync = [&c, b] {
+        const auto sync = [&c, b, fallbackText] {
             const QSignalBlocker block(b);
-            b->setText(displayText(c));
+            b->setText(displayText(c, fallbackText));
             b->setChecked(c.checked());
             mirrorCommon(b, c);
         };
