@@ -16,13 +16,14 @@ namespace kv {
 namespace {
 
 // A job ready for the command line: Normal profile, MKV, a 1280-pixel source
-// with one AAC track, output folder /out/, no cut, no subtitles.
+// with one AAC track, output folder /out (chosen without its trailing "/"),
+// no cut, no subtitles.
 struct JobFixture {
     JobFixture() {
         test::fillEncoderPanel(t.panel);
         t.ctx.videoRunner = &runner;
         t.job.CurrentSource = QStringLiteral("/clips/holiday.avi");
-        t.job.VideoOutputFolder = QStringLiteral("/out/");
+        t.job.VideoOutputFolder = QStringLiteral("/out");
         t.job.facts.SourceWidth = QStringLiteral("1280");
         t.job.facts.SourceHeight = QStringLiteral("720");
         t.job.facts.SourceStandard = QStringLiteral("PAL");
@@ -108,10 +109,18 @@ TEST(StartVideoEncoder, CustomProfileOrder) {
         f.t.panel.NoCropBox.setChecked(true);
     }
     f.t.job.pieces.FrameRateArgs = QStringLiteral("-r 25");
+    // An NTSC source: the detelecine option is logged, never passed.
+    f.t.job.facts.SourceStandard = QStringLiteral("NTSC");
+    // Both subtitle pieces, to show where each goes.
+    f.t.job.pieces.ExternalSubPath = QStringLiteral("/subs/a.srt");
+    f.t.job.pieces.ExternalSubArgs =
+        QStringLiteral("--srt-file --srt-codeset UTF-8 --srt-offset 0 --srt-default=1");
+    f.t.job.pieces.SubtitleBurnArgs = QStringLiteral("--subtitle-burn 2");
     f.run();
     const QString args = QStringLiteral(
-        R"( -i "/clips/holiday.avi" -t 1 --angle 1 -c 1-16 -o "/out/holiday.mkv" -f mkv --x264-tune film --decomb -w 1280 --loose-anamorphic --modulus 16 --crop 0:0:0:0 -e x264 -b 2000 -r 25 --vfr -a 1 -E faac -B 192 -6 dpl1 -R 48 -D 0 --gain 0 -x b-adapt=2:rc-lookahead=50 --verbose=0)");
+        R"( -i "/clips/holiday.avi" -t 1 --angle 1 -c 1-16 -o "/out/holiday.mkv" -f mkv --x264-tune film --decomb -w 1280 --loose-anamorphic --modulus 16 --crop 0:0:0:0 -e x264 -b 2000 -r 25 --srt-file "/subs/a.srt" --srt-codeset UTF-8 --srt-offset 0 --srt-default=1 --subtitle-burn 2 --vfr -a 1 -E faac -B 192 -6 dpl1 -R 48 -D 0 --gain 0 -x b-adapt=2:rc-lookahead=50 --verbose=0)");
     EXPECT_EQ(f.t.log.lines().last(), f.logLine(args));
+    EXPECT_FALSE(f.runner.arguments.contains(QStringLiteral("--detelecine")));
     EXPECT_EQ(f.runner.arguments.mid(2, 6), (QStringList{"-t", "1", "--angle", "1", "-c", "1-16"}));
     EXPECT_EQ(f.runner.arguments.mid(f.runner.arguments.size() - 3),
               (QStringList{"-x", "b-adapt=2:rc-lookahead=50", "--verbose=0"}));
