@@ -283,9 +283,14 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     });
     p.SubtitleGroup.setHandler([&p, keys, h] {
         const int choice = p.SubtitleGroup.itemIndex();
+        // The program's SubtitleGroupClick stores KeepSub itself; storing it
+        // here too would write the key twice.
+        if (h->subtitleGroupEnabling) {
+            h->subtitleGroupEnabling();
+            return;
+        }
         if (choice >= 0 && choice <= 3)
             keys.write(QStringLiteral("KeepSub"), QString::number(choice + 1));
-        call(h->subtitleGroupEnabling);
     });
     p.AABitrateBox.setHandler([&p, keys, recapture] {
         const int index = p.AABitrateBox.itemIndex();

@@ -32,7 +32,8 @@ struct SettingsHooks {
     // The spin value rule of ticking (true) or clearing (false)
     // OriginalBitrateBox; runs before AutoBitrateBox is cleared.
     std::function<void(bool checked)> originalBitrateSpin;
-    // The enabled states that follow a SubtitleGroup choice.
+    // SubtitleGroupClick: stores KeepSub and sets the enabled states that
+    // follow the choice. Without it the handler stores KeepSub alone.
     std::function<void()> subtitleGroupEnabling;
     // TuneBoxChange's encoder option (TuneArgs).
     std::function<void()> tuneChanged;

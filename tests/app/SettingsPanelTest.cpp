@@ -428,6 +428,22 @@ TEST_F(SettingsStart, OriginalBitrateRunsItsSpinRuleBeforeClearingAuto) {
     EXPECT_TRUE(tc.panel.VBitrateSpin.enabled());
 }
 
+// The program's SubtitleGroupClick stores KeepSub itself: the handler must
+// leave that to it, so one click writes the key once.
+TEST_F(SettingsStart, SubtitleChoiceIsStoredOnceByTheProgramsRoutine) {
+    std::vector<QString> seenBefore;
+    hooks.subtitleGroupEnabling = [this, &seenBefore] {
+        seenBefore.push_back(stored("KeepSub"));
+        tc.settings.write(kSection, "KeepSub",
+                          QString::number(tc.panel.SubtitleGroup.itemIndex() + 1));
+    };
+    start();
+    seenBefore.clear();
+    tc.panel.SubtitleGroup.setItemIndex(2);
+    EXPECT_EQ(seenBefore, std::vector<QString>{"1"});
+    EXPECT_EQ(stored("KeepSub"), "3");
+}
+
 TEST_F(SettingsStart, SpinArrowsClearAuto) {
     start();
     recaptures = 0;
