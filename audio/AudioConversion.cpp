@@ -153,7 +153,7 @@ void startAudioEncoder(AppContext& ctx) {
     }
 }
 
-void cpATerminate(AppContext& ctx, int /*exitCode*/,
+void cpATerminate(AppContext& ctx, int exitCode,
                   const std::function<void(const JobOutcome&)>& finished) {
     if (ctx.desktop)
         ctx.desktop->restoreWindow();
@@ -163,11 +163,12 @@ void cpATerminate(AppContext& ctx, int /*exitCode*/,
     const QString mp3 = ctx.job.pieces.OutputBase;
     const QString archivePath = mp3 + QStringLiteral(".zip");
 
-    const auto rest = [&ctx, mp3, archivePath, finished](bool archived) {
+    const auto rest = [&ctx, mp3, archivePath, finished, exitCode](bool archived) {
         ctx.panel.ConvertBtn.setEnabled(true);
         ctx.panel.AProgressPnl.setVisible(false);
         JobOutcome outcome;
         outcome.source = ctx.job.CurrentSource;
+        outcome.toolExitCode = exitCode;
         const qint64 size = fileSizeOf(mp3);
         if (size > 0) {
             outcome.produced = true;

@@ -13,6 +13,9 @@ struct JobOutcome {
     QString output; // the file the user keeps: the result, or its archive
     bool produced = false;
     QString reason; // why nothing was produced
+    // The tool's exit code (-1 for a crash). The job is judged by its file;
+    // batch mode also refuses a result whose tool did not end cleanly.
+    int toolExitCode = 0;
 };
 
 using JobOutcomeSink = std::function<void(const JobOutcome&)>;

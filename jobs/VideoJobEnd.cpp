@@ -108,7 +108,15 @@ void resetWindowAfterJob(AppContext& ctx) {
     // by position here: a file added during the last job would be lost.
 }
 
-void cpTerminate(AppContext& ctx, int /*exitCode*/, const VideoJobEndHooks& hooks) {
+void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks) {
+    // The result is judged by its size alone; the exit code only travels
+    // along with the outcome.
+    VideoJobEndHooks hooks = endHooks;
+    hooks.finished = [exitCode, finished = endHooks.finished](JobOutcome outcome) {
+        outcome.toolExitCode = exitCode;
+        if (finished)
+            finished(outcome);
+    };
     JobState& job = ctx.job;
     if (job.SampleMode) {
         job.SampleMode = false;

@@ -36,9 +36,15 @@ int runBatch(const QString& appFolder, const QStringList& files) {
         ++finished;
         if (terminal)
             out << '\r';
-        if (outcome.produced)
+        if (outcome.produced && outcome.toolExitCode == 0) {
             out << "Done: " << outcome.source << " -> " << outcome.output << '\n';
-        else {
+        } else if (outcome.produced) {
+            // A file was written, but the tool did not end cleanly: it may
+            // hold only part of the source.
+            ++failures;
+            out << "Failed: " << outcome.source << " (the encoder ended with exit code "
+                << outcome.toolExitCode << "; its output " << outcome.output << " was kept)\n";
+        } else {
             ++failures;
             out << "Failed: " << outcome.source << " (" << outcome.reason << ")\n";
         }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,13 @@ protected:
 
     QString program() const { return folder.app + QStringLiteral("korvalin"); }
 
-    BatchResult run(const QStringList& files) {
+    BatchResult run(const QStringList& files, const QString& encoder = {}) {
         QProcess korvalin;
+        if (!encoder.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KORVALIN_HANDBRAKE"), encoder);
+            korvalin.setProcessEnvironment(env);
+        }
         korvalin.setProgram(program());
         korvalin.setArguments(QStringList{QStringLiteral("--batch")} + files);
         korvalin.start();
@@ -86,6 +92,27 @@ TEST_F(BatchRun, FailsWhenAnEntryFailsButConvertsTheRest) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") + text)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + source + QStringLiteral(" -> ") +
                                folder.src + QStringLiteral("good.mkv\n")))
+        << r.out.toStdString();
+}
+
+TEST_F(BatchRun, AResultOfAnEncoderThatFailedIsNotSuccess) {
+    // An encoder that writes a plausible file and then fails.
+    const QString encoder = folder.dir.filePath(QStringLiteral("failing-encoder"));
+    QFile script(encoder);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                 "head -c 20000 /dev/zero > \"$out\"\n"
+                 "exit 3\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString source = videoSource(QStringLiteral("broken.mp4"));
+    const BatchResult r = run({source}, encoder);
+
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") + source +
+                               QStringLiteral(" (the encoder ended with exit code 3; its output ") +
+                               folder.src + QStringLiteral("broken.mkv was kept)")))
         << r.out.toStdString();
 }
 
