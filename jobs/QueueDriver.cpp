@@ -89,7 +89,7 @@ void QueueDriver::takeEntry() {
         finishPass();
         return;
     }
-    const int index = nextUnworked();
+    int index = nextUnworked();
     if (index < 0) {
         // Every entry, those added during the pass included, has been worked.
         if (!ctx_.list->isEmpty())
@@ -97,15 +97,21 @@ void QueueDriver::takeEntry() {
         finishPass();
         return;
     }
-    const ListEntry& entry = ctx_.list->entry(index);
-    worked_.insert(entry.id);
+    const quint64 id = ctx_.list->entry(index).id;
+    const QString source = ctx_.list->record(index).FileName;
+    worked_.insert(id);
+    Q_EMIT entryStarted(index, source);
+    // A watcher may have changed the list.
+    index = ctx_.list->indexOfId(id);
+    if (index < 0) {
+        QTimer::singleShot(0, this, &QueueDriver::takeEntry);
+        return;
+    }
     job.CurrentIndex = index;
-    job.CurrentEntryId = entry.id;
-    job.CurrentSource = entry.record.FileName;
-    const QString source = job.CurrentSource;
+    job.CurrentEntryId = id;
+    job.CurrentSource = source;
     job.JobFailed = false;
     job.AnalyseOnly = false; // an add since the pass began analysed without encoding
-    Q_EMIT entryStarted(index, job.CurrentSource);
     ctx_.log.writeFile();
 
     // Web addresses take the online case here once the download job exists.

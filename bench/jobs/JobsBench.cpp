@@ -1,4 +1,4 @@
-// jobs_bench [runs]: measures
+// jobs_bench [runs] [seconds]: measures
 //  1. the overhead of `korvalin --batch` over Debian's HandBrakeCLI run
 //     directly with the same (mapped) options on the same clip, runs
 //     interleaved so that both see the same machine load;
@@ -126,10 +126,10 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
-int overhead(const QString& root, int runs) {
+int overhead(const QString& root, int runs, int seconds) {
     const QString app = makeProgramFolder(root);
     const QString source = root + QStringLiteral("/clip.mp4");
-    if (!makeClip(source, 10, QStringLiteral("320x240")))
+    if (!makeClip(source, seconds, QStringLiteral("320x240")))
         return 1;
     const QString batchOutput = root + QStringLiteral("/clip.mkv");
     const QString korvalin = app + QStringLiteral("korvalin");
@@ -168,6 +168,11 @@ int overhead(const QString& root, int runs) {
                    .arg(d, 0, 'f', 3);
         out.flush();
     }
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        paired.push_back(batch[i] - plainRuns[i]);
+    out << QStringLiteral("median of the paired differences: %1 s\n")
+               .arg(median(paired), 0, 'f', 3);
     const double mb = median(batch), md = median(plainRuns);
     out << QStringLiteral("median: korvalin --batch %1 s, HandBrakeCLI %2 s, ratio %3, "
                           "overhead %4 s per job\n")
@@ -188,7 +193,11 @@ int responsiveness(const QString& root) {
     kv::Korvalin core(app, messages, desktop);
     if (!core.startUp({}))
         return 1;
-    core.addFilesChosen({source});
+    // Two entries, so that a job's end and the next job's analysis and
+    // start are measured too.
+    const QString second = root + QStringLiteral("/ui/film2.mp4");
+    QFile::copy(source, second);
+    core.addFilesChosen({source, second});
 
     std::vector<qint64> lateness;
     QElapsedTimer clock;
@@ -215,8 +224,9 @@ int responsiveness(const QString& root) {
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     const qint64 worst = lateness.empty() ? 0 : lateness.back();
     const qint64 p99 = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
-    out << QStringLiteral("UI thread during a %1 s job: %2 ticks, worst lateness %3 ms, "
-                          "99th percentile %4 ms\n")
+    out << QStringLiteral(
+               "UI thread during a %1 s pass of two jobs: %2 ticks, worst lateness %3 ms, "
+               "99th percentile %4 ms\n")
                .arg(seconds, 0, 'f', 1)
                .arg(lateness.size())
                .arg(ms(worst), 0, 'f', 2)
@@ -229,10 +239,11 @@ int responsiveness(const QString& root) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    const int a = overhead(root.path(), runs);
+    const int a = overhead(root.path(), runs, seconds);
     out.flush();
     const int b = responsiveness(root.path());
     out.flush();

@@ -14,6 +14,7 @@
 #include "tests/support/RecordingMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,6 +35,17 @@ ClipSpec videoClip(double seconds = 1) {
     spec.width = 160;
     spec.height = 120;
     spec.audio = {test::AudioTrackSpec{}};
+    return spec;
+}
+
+// A sample needs a source of at least two minutes; one frame a second at
+// 64x48 keeps it tiny and quick to encode.
+ClipSpec longClip() {
+    ClipSpec spec;
+    spec.seconds = 130;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frameRate = QStringLiteral("1");
     return spec;
 }
 
@@ -228,15 +240,8 @@ TEST_F(ConversionRun, ArchiveStepRunsAndThePassGoesOn) {
 }
 
 TEST_F(ConversionRun, SampleFirstThenTheFullFile) {
-    // A sample needs a source of at least two minutes; one frame a second
-    // at 64x48 keeps it tiny and quick to encode.
-    ClipSpec longClip;
-    longClip.seconds = 130;
-    longClip.width = 64;
-    longClip.height = 48;
-    longClip.frameRate = QStringLiteral("1");
     core->panel().AlwaysMakeASampleBox.setChecked(true);
-    add(longClip, QStringLiteral("feature.mkv"));
+    add(longClip(), QStringLiteral("feature.mkv"));
     ASSERT_TRUE(core->list().record(0).AlwaysMakeASample);
     convert(120000);
 
@@ -255,6 +260,41 @@ TEST_F(ConversionRun, SampleFirstThenTheFullFile) {
     EXPECT_EQ(log.count(QStringLiteral(": CONVERT FINISHED.")), 2);
     EXPECT_LT(log.indexOf(QStringLiteral("--start-at duration:35 --stop-at duration:60")),
               log.lastIndexOf(QStringLiteral(": START Converting...")));
+}
+
+TEST_F(ConversionRun, SampleOnRequestLeavesTheListAlone) {
+    // After a pass over one entry, a new entry sits where that one was.
+    add(videoClip(), QStringLiteral("earlier.mkv"));
+    convert();
+    ASSERT_EQ(outcomes.size(), 1);
+    outcomes.clear();
+    add(videoClip(), QStringLiteral("waiting.mkv"));
+    const QString film = folder.source(test::clip(longClip()), QStringLiteral("trailer.mkv"));
+    core->sampleFileChosen(film);
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!outcomes.isEmpty())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("trailer_sample.mkv"));
+    EXPECT_EQ(core->list().count(), 1);
+}
+
+TEST_F(ConversionRun, PathsWithQuotesBlanksAndDashesStayWhole) {
+    const QString odd = add(videoClip(), QStringLiteral("say \"hi\" -o x; $(rm) 'it'.mkv"));
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("say \"hi\" -o x; $(rm) 'it'.mkv"));
+    EXPECT_TRUE(QFileInfo::exists(odd));
 }
 
 TEST_F(ConversionRun, CutRangeGivesThatDuration) {
