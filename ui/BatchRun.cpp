@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace kv {
@@ -30,12 +32,20 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     QTextStream out(stdout);
     const bool terminal = isatty(STDOUT_FILENO);
 
+    // On a terminal the percentage is rewritten in place on a line of its
+    // own, which is blanked before any other line is printed.
+    qsizetype progressWidth = 0;
+    const auto clearProgress = [&] {
+        if (progressWidth > 0)
+            out << '\r' << QString(progressWidth, QLatin1Char(' ')) << '\r';
+        progressWidth = 0;
+    };
+
     int failures = 0;
     int finished = 0;
     core.setOutcomeSink([&](const JobOutcome& outcome) {
         ++finished;
-        if (terminal)
-            out << '\r';
+        clearProgress();
         if (outcome.produced && outcome.toolExitCode == 0) {
             out << "Done: " << outcome.source << " -> " << outcome.output << '\n';
         } else if (outcome.produced) {
@@ -52,12 +62,18 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     });
     QObject::connect(&core.queue(), &QueueDriver::entryStarted, &core,
                      [&](int, const QString& source) {
+                         clearProgress();
                          out << "Converting: " << source << '\n';
                          out.flush();
                      });
     if (terminal) {
         core.panel().ConvertProgressLbl.setViewListener([&] {
-            out << '\r' << core.panel().ConvertProgressLbl.caption().trimmed() << "   ";
+            const QString text = core.panel().ConvertProgressLbl.caption().trimmed();
+            if (!text.endsWith(QLatin1Char('%')))
+                return; // "Wait..." and the like
+            const qsizetype width = std::max(progressWidth, text.size());
+            out << '\r' << text.leftJustified(width);
+            progressWidth = width;
             out.flush();
         });
     }
