@@ -32,6 +32,12 @@ void QueueDriver::processNextFile() {
         return; // the running pass reaches every entry added meanwhile
     if (!ctx_.list || ctx_.list->isEmpty())
         return;
+    if (toolRunning()) {
+        // A job outside a pass (a sample on request) still runs: its state
+        // must stay whole, so the pass starts when it has ended.
+        startAfterJob_ = true;
+        return;
+    }
     PanelModel& panel = ctx_.panel;
     panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, 102));
     centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
@@ -173,8 +179,14 @@ void QueueDriver::report(const JobOutcome& outcome) {
 
 void QueueDriver::jobEnded(const JobOutcome& outcome) {
     report(outcome);
-    if (!running_ || !waitingForJob_)
-        return; // a job outside a pass (a sample on request)
+    if (!running_ || !waitingForJob_) {
+        // A job outside a pass (a sample on request) has ended.
+        if (startAfterJob_ && !toolRunning()) {
+            startAfterJob_ = false;
+            QTimer::singleShot(0, this, &QueueDriver::processNextFile);
+        }
+        return;
+    }
     waitingForJob_ = false;
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }

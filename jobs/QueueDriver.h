@@ -29,7 +29,8 @@ struct QueueSteps {
 // converted in the same pass, deleted ones are skipped, moved ones are
 // neither repeated nor lost. When no entry is left to work, the list is
 // emptied and the pass ends. A second request to start a pass while one runs
-// changes nothing.
+// changes nothing; a request while a job outside a pass runs (a sample on
+// request) starts the pass once that job has ended.
 class QueueDriver : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +68,8 @@ private:
     JobOutcomeSink outcomeSink_;
     bool running_ = false;
     bool waitingForJob_ = false;
-    QSet<quint64> worked_; // ids of the entries this pass has taken
+    bool startAfterJob_ = false; // asked for while a job outside a pass ran
+    QSet<quint64> worked_;       // ids of the entries this pass has taken
 };
 
 } // namespace kv

@@ -287,6 +287,31 @@ TEST_F(ConversionRun, SampleOnRequestLeavesTheListAlone) {
     EXPECT_EQ(core->list().count(), 1);
 }
 
+TEST_F(ConversionRun, ConvertDuringASampleOnRequestStartsAfterIt) {
+    const QString film = folder.source(test::clip(longClip()), QStringLiteral("preview.mkv"));
+    const QString entry = add(videoClip(), QStringLiteral("queued.mkv"));
+    QDir().mkpath(folder.out); // a folder chosen with the folder dialog exists
+    core->sampleFileChosen(film);
+    ASSERT_TRUE(core->convertBtnClick());
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (outcomes.size() >= 2 && !core->queue().passRunning())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("preview_sample.mkv"));
+    EXPECT_EQ(outcomes[1].source, entry);
+    EXPECT_TRUE(outcomes[1].produced);
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
 TEST_F(ConversionRun, PathsWithQuotesBlanksAndDashesStayWhole) {
     const QString odd = add(videoClip(), QStringLiteral("say \"hi\" -o x; $(rm) 'it'.mkv"));
     convert();
