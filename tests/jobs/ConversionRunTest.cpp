@@ -389,6 +389,7 @@ struct SecondRunCase {
     const char* name;
     bool audio;
     const char* extension;
+    friend void PrintTo(const SecondRunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SecondConversion : public ConversionRun,
