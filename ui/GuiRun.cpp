@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -51,66 +52,113 @@ public:
 
 } // namespace
 
-int runWindow(const QString& appFolder, const QStringList& files) {
+QString qtFileDialogFilter(const QString& programFilter) {
+    const qsizetype bar = programFilter.indexOf(QLatin1Char('|'));
+    const QString text = programFilter.left(bar).trimmed();
+    QStringList patterns;
+    static const QRegularExpression usable(QStringLiteral("^[A-Za-z0-9_.*?+#-]+$"));
+    for (const QString& pattern : programFilter.mid(bar + 1).split(QLatin1Char(';'))) {
+        if (usable.match(pattern).hasMatch() && !patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+struct GuiSession::Parts {
+    explicit Parts(const QString& appFolder)
+        : core(appFolder, messages, desktop), window(core.panel()) {
+        messages.parent = &window;
+        desktop.window = &window;
+    }
     BoxMessages messages;
     WindowDesktop desktop;
-    Korvalin core(appFolder, messages, desktop);
+    Korvalin core;
+    MainWindow window;
+};
+
+GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
+
+GuiSession::~GuiSession() = default;
+
+Korvalin& GuiSession::core() {
+    return parts_->core;
+}
+
+MainWindow& GuiSession::window() {
+    return parts_->window;
+}
+
+bool GuiSession::start(const QStringList& files) {
+    Korvalin& core = parts_->core;
+    MainWindow& window = parts_->window;
     PanelModel& panel = core.panel();
     AppContext& ctx = core.context();
 
-    MainWindow window(panel);
-    messages.parent = &window;
-    desktop.window = &window;
     QObject::connect(&window, &MainWindow::filesDropped, &core, &Korvalin::filesDropped);
     QObject::connect(&window, &MainWindow::listDoubleClicked, &core,
                      [&ctx] { lbVideoFilesDblClick(ctx); });
+    if (!core.startUp(files))
+        return false;
 
     const auto chooseFiles = [&window, &ctx] {
-        return QFileDialog::getOpenFileNames(
-            &window, QString(), QString(),
-            openDialogFilter(ctx.lang).replace(QLatin1Char('|'), QLatin1Char('(')) +
-                QLatin1Char(')'));
+        return QFileDialog::getOpenFileNames(&window, QString(), QString(),
+                                             qtFileDialogFilter(openDialogFilter(ctx.lang)));
     };
-    if (!core.startUp(files)) {
-        core.shutDown();
-        return 1;
-    }
     // Controls whose handlers need a dialog's answer first.
-    panel.AddFileBtn.setHandler([&] {
+    panel.AddFileBtn.setHandler([&core, &ctx, chooseFiles] {
         addFileBtnClick(ctx);
         core.addFilesChosen(chooseFiles());
     });
-    panel.ConvertBtn.setHandler([&] {
+    panel.ConvertBtn.setHandler([&core, chooseFiles] {
         if (!core.convertBtnClick())
             core.convertFilesChosen(chooseFiles());
     });
-    panel.MakeSampleBtn.setHandler([&] {
+    panel.MakeSampleBtn.setHandler([&core, chooseFiles] {
         const QStringList chosen = chooseFiles();
         core.sampleFileChosen(chosen.isEmpty() ? QString() : chosen.first());
     });
-    panel.OutPutFolderBtn.setHandler(
-        [&] { core.outputFolderChosen(false, QFileDialog::getExistingDirectory(&window)); });
-    panel.AOutPutFolderBtn.setHandler(
-        [&] { core.outputFolderChosen(true, QFileDialog::getExistingDirectory(&window)); });
-    panel.BrowseExternalSubBtn.setHandler([&] {
+    panel.OutPutFolderBtn.setHandler([&core, &window] {
+        core.outputFolderChosen(false, QFileDialog::getExistingDirectory(&window));
+    });
+    panel.AOutPutFolderBtn.setHandler([&core, &window] {
+        core.outputFolderChosen(true, QFileDialog::getExistingDirectory(&window));
+    });
+    panel.BrowseExternalSubBtn.setHandler([&core, &window] {
         core.externalSubtitleChosen(QFileDialog::getOpenFileName(
             &window, QString(), QString(), QStringLiteral("Srt Files (*.srt)")));
     });
-    panel.PasswordBtn.setHandler([&] { showPasswordDialog(ctx, &window); });
+    panel.PasswordBtn.setHandler([&ctx, &window] { showPasswordDialog(ctx, &window); });
     panel.FileListBtn.setHandler(
-        [&] { panel.FileListPanel.setVisible(!panel.FileListPanel.visible()); });
+        [&panel] { panel.FileListPanel.setVisible(!panel.FileListPanel.visible()); });
     panel.SetBtn.setHandler(
-        [&] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
+        [&panel] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
     panel.ASetBtn.setHandler(
-        [&] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
-    panel.MinimizeBtn.setHandler([&] { window.showMinimized(); });
+        [&panel] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
+    panel.MinimizeBtn.setHandler([&window] { window.showMinimized(); });
     panel.CloseBtn.setHandler([] { QCoreApplication::quit(); });
+    return true;
+}
 
+void GuiSession::show() {
+    MainWindow& window = parts_->window;
     const QRect screen = window.screen()->availableGeometry();
     window.resize(qMin(1000, screen.width()), qMin(900, screen.height()));
     window.show();
+}
+
+void GuiSession::shutDown() {
+    parts_->core.shutDown();
+}
+
+int runWindow(const QString& appFolder, const QStringList& files) {
+    GuiSession session(appFolder);
+    if (!session.start(files)) {
+        session.shutDown();
+        return 1;
+    }
+    session.show();
     const int status = QApplication::exec();
-    core.shutDown();
+    session.shutDown();
     return status;
 }
 
