@@ -62,9 +62,13 @@ protected:
     QByteArray err;
 };
 
-TEST_F(ProgramFolder, VersionIsPrinted) {
+TEST_F(ProgramFolder, VersionAndHelpArePrinted) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(out, "1.0.0.1\n");
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_TRUE(out.contains("--batch")) << out.constData();
+    // Neither starts the program: no settings file appears.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("kv.ini")));
 }
 
 TEST_F(ProgramFolder, FirstBatchStartWritesTheDefaultSettings) {
@@ -101,7 +105,8 @@ TEST_F(ProgramFolder, UnknownOptionIsRefused) {
 
 struct MissingToolCase {
     const char* name;
-    std::vector<const char*> removed; // from lib/
+    std::vector<const char*> removed;  // from lib/
+    std::vector<const char*> replaced; // in lib/ by a text file
     QStringList logLines;
     QStringList messages;
 };
@@ -112,6 +117,13 @@ TEST_P(MissingTools, LogAndMessagesThenExit) {
     const MissingToolCase& c = GetParam();
     for (const char* name : c.removed)
         ASSERT_TRUE(QFile::remove(dir.filePath(QString("lib/") + name))) << name;
+    for (const char* name : c.replaced) {
+        const QString path = dir.filePath(QString("lib/") + name);
+        ASSERT_TRUE(QFile::remove(path)) << name;
+        QFile text(path);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a library\n");
+    }
 
     EXPECT_NE(run({"--batch"}), 0);
 
@@ -138,17 +150,34 @@ TEST_P(MissingTools, LogAndMessagesThenExit) {
 const MissingToolCase kMissingToolCases[] = {
     {"Encoder",
      {"HandBrakeCLI"},
+     {},
      {" ERROR while loading HandBrakeCLI.exe"},
      {"ERROR while loading HandBrakeCLI.exe. The program abort."}},
     {"EncoderAndDownloader",
      {"HandBrakeCLI", "youtube-dl"},
+     {},
      {" ERROR while loading HandBrakeCLI.exe", " ERROR while loading youtube-dl.exe"},
      {"ERROR while loading HandBrakeCLI.exe. The program abort.",
       "ERROR while loading youtube-dl.exe. The program abort."}},
     {"MediaInfoLibrary",
      {"libmediainfo.so.0"},
+     {},
      {" ERROR while loading MediaInfo.dll"},
      {"ERROR while loading MediaInfo.dll. The program abort."}},
+    {"MediaInfoLibraryUnloadable",
+     {},
+     {"libmediainfo.so.0"},
+     {" ERROR while loading MediaInfo.dll"},
+     {"ERROR while loading MediaInfo.dll. The program abort."}},
+    // Every check runs: all three missing give three lines in check order.
+    {"AllThree",
+     {"youtube-dl", "libmediainfo.so.0", "HandBrakeCLI"},
+     {},
+     {" ERROR while loading HandBrakeCLI.exe", " ERROR while loading MediaInfo.dll",
+      " ERROR while loading youtube-dl.exe"},
+     {"ERROR while loading HandBrakeCLI.exe. The program abort.",
+      "ERROR while loading MediaInfo.dll. The program abort.",
+      "ERROR while loading youtube-dl.exe. The program abort."}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MissingTools, ::testing::ValuesIn(kMissingToolCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include "app/startup/Korvalin.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "list/SettingsSignature.h"
 #include "list/SupportedFiles.h"
 #include "tests/support/Clips.h"
 #include "ui/GuiRun.h"
@@ -115,8 +116,17 @@ TEST_F(WindowSession, CommandLineAddsTheSupportedFileAndConvertsIt) {
     session->show();
     EXPECT_EQ(shownLines(), QStringList{clip});
     EXPECT_TRUE(session->core().queue().passRunning());
+    const QString signature = convertParametersToString(session->core().list().record(0));
     ASSERT_TRUE(waitForPassEnd());
     EXPECT_EQ(list()->count(), 0);
+    // The pass logs the entry's settings signature line exactly.
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    EXPECT_TRUE(bytes.contains(" -------------- PData Section --------------\r\n" +
+                               signature.toUtf8() + "\r\n"))
+        << signature.toStdString();
+    EXPECT_TRUE(signature.startsWith(clip + ",Preset0,mkv,")) << signature.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
