@@ -228,6 +228,17 @@ TEST_F(Window, ButtonListSpinAndEditReachTheModel) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(panel.lbVideoFiles.itemIndex(), 1);
 
+    // The keyboard moves the selection too, and the handler hears of it once.
+    int listRuns = 0;
+    panel.lbVideoFiles.setHandler([&] { ++listRuns; });
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(panel.lbVideoFiles.itemIndex(), 0);
+    EXPECT_EQ(listRuns, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(panel.lbVideoFiles.itemIndex(), 1);
+    EXPECT_EQ(listRuns, 2);
+
     panel.GainSpin.setRange(-5, 10);
     auto* spin = find<QSpinBox>("GainSpin");
     spin->setFocus();

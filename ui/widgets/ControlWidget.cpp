@@ -2,6 +2,7 @@
 
 #include "state/Control.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,6 +137,14 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         auto* list = new QListWidget(parent);
         QObject::connect(list, &QListWidget::itemClicked, list,
                          [&c, list](QListWidgetItem* item) { c.userSelect(list->row(item)); });
+        // A row chosen with the keyboard is a user's choice too (else the
+        // list would show one entry selected while the model holds another,
+        // and the delete button would remove the wrong one). A mouse press
+        // also moves the current row: its click above reports it.
+        QObject::connect(list, &QListWidget::currentRowChanged, list, [&c](int row) {
+            if (row >= 0 && row != c.itemIndex() && QApplication::mouseButtons() == Qt::NoButton)
+                c.userSelect(row);
+        });
         const auto sync = [&c, list] {
             const QSignalBlocker block(list);
             syncItems(list, c);
