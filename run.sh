@@ -18,6 +18,8 @@ fi
 if ((${#files[@]} == 0)); then
     demo="$PWD/build/demo/korvalin-demo.avi"
     mkdir -p "$(dirname "$demo")"
+    # Results of earlier demo runs, so this run's result keeps the plain name.
+    rm -f "${demo%.avi}".mkv "${demo%.avi}".mp4 "${demo%.avi}".m4v "${demo%.avi}"_??????.*
     ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=5:size=640x360:rate=25 \
         -f lavfi -i sine=frequency=440:duration=5 -c:v mpeg4 -q:v 5 -c:a mp3 "$demo"
     echo "Demo clip: $demo"
