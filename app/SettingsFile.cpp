@@ -90,6 +90,10 @@ QString SettingsFile::read(const QString& section, const QString& key,
 }
 
 bool SettingsFile::write(const QString& section, const QString& key, const QString& value) {
+    // A line break would end the line early and let the rest of the value
+    // (a folder name, say) stand in the file as keys of its own.
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return false;
     QStringList lines = loadLines();
     const QString entry = key + QLatin1Char('=') + value;
     int sectionStart = -1;

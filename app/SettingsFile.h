@@ -19,8 +19,8 @@ public:
     // present with an empty value reads as empty).
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
     bool contains(const QString& section, const QString& key) const;
-    // Writes the value; false when the file could not be replaced (the old
-    // file then stays as it was).
+    // Writes the value; false when the file could not be replaced or the
+    // value holds a line break (the old file then stays as it was).
     bool write(const QString& section, const QString& key, const QString& value);
 
     // Writes `lines` as a new file, each line ended by CR LF.

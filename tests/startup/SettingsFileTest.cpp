@@ -92,6 +92,16 @@ const WriteCase kWriteCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsWrite, ::testing::ValuesIn(kWriteCases));
 
+TEST(SettingsFile, ValueWithALineBreakIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kv.ini");
+    writeBytes(path, kFile);
+    SettingsFile settings(path);
+    EXPECT_FALSE(settings.write("Korvalin", "OutputFolder", "/v/a\r\nPassword=x"));
+    EXPECT_FALSE(settings.write("Korvalin", "OutputFolder", "/v/a\nLang=x"));
+    EXPECT_EQ(readBytes(path), kFile);
+}
+
 TEST(SettingsFile, NewSectionIsAppended) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("kv.ini"));
