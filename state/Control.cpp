@@ -163,6 +163,12 @@ void Control::setLeft(int left) {
     changed(false);
 }
 
+void Control::arrowClick(int steps) {
+    setValue(value_ + steps * step_);
+    if (arrowHandler_ && !(sharedBlock_ && *sharedBlock_))
+        arrowHandler_();
+}
+
 void Control::click() {
     if (handler_ && !(sharedBlock_ && *sharedBlock_))
         handler_();

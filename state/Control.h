@@ -94,6 +94,11 @@ public:
 
     void setViewListener(std::function<void()> listener) { viewListener_ = std::move(listener); }
 
+    // A spin edit's arrow buttons: the user stepped the value up or down. The
+    // value change runs the change handler; the arrow handler runs after it.
+    void setArrowHandler(std::function<void()> handler) { arrowHandler_ = std::move(handler); }
+    void arrowClick(int steps);
+
 private:
     void changed(bool runHandler);
 
@@ -116,6 +121,7 @@ private:
     const int* sharedBlock_ = nullptr;
     std::function<void()> handler_;
     std::function<void()> viewListener_;
+    std::function<void()> arrowHandler_;
 };
 
 } // namespace kv

@@ -106,6 +106,8 @@ void Korvalin::installHandlers() {
     installSettingsHandlers(ctx_, settingsHooks());
     wireListControls(ctx_);
     panel_.RoundBitrate.setHandler([this] { roundBitrateClick(panel_); });
+    panel_.VBitrateSpin.setArrowHandler(
+        [this] { kv::vBitrateSpinArrowClick(ctx_, settingsHooks()); });
     panel_.PlusLbl.setHandler([this] { plusLblClick(panel_); });
     panel_.ExternalSubEdit.setHandler([this] { externalSubEditChange(ctx_); });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });

@@ -61,3 +61,31 @@ TEST(PanelModel, FindsControlsByName) {
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(Control, SpinArrowStepsTheValueThenRunsTheArrowHandler) {
+    PanelModel panel;
+    panel.VBitrateSpin.setRange(700, 300000);
+    panel.VBitrateSpin.setStep(100);
+    panel.VBitrateSpin.setValue(2000);
+    QStringList order;
+    panel.VBitrateSpin.setHandler([&] { order.append("change"); });
+    panel.VBitrateSpin.setArrowHandler([&] { order.append("arrow"); });
+
+    panel.VBitrateSpin.arrowClick(1);
+    EXPECT_EQ(panel.VBitrateSpin.value(), 2100);
+    panel.VBitrateSpin.arrowClick(-2);
+    EXPECT_EQ(panel.VBitrateSpin.value(), 1900);
+    EXPECT_EQ(order, QStringList({"change", "arrow", "change", "arrow"}));
+
+    {
+        HandlerBlock block(panel);
+        panel.VBitrateSpin.arrowClick(1);
+    }
+    EXPECT_EQ(order.size(), 4);
+}
+
+} // namespace
+} // namespace kv

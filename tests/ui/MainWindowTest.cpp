@@ -245,6 +245,22 @@ TEST_F(Window, ButtonListSpinAndEditReachTheModel) {
     QTest::keyClick(spin, Qt::Key_Up);
     EXPECT_EQ(panel.GainSpin.value(), 1);
 
+    // An arrow step is told apart from a typed value: the arrow handler runs
+    // after the change handler, once per step.
+    QStringList order;
+    panel.VBitrateSpin.setRange(700, 300000);
+    panel.VBitrateSpin.setStep(100);
+    panel.VBitrateSpin.setValue(2000);
+    panel.VBitrateSpin.setEnabled(true);
+    panel.VBitrateSpin.setHandler([&] { order.append("change"); });
+    panel.VBitrateSpin.setArrowHandler([&] { order.append("arrow"); });
+    auto* bitrate = find<QSpinBox>("VBitrateSpin");
+    bitrate->setFocus();
+    QTest::keyClick(bitrate, Qt::Key_Down);
+    EXPECT_EQ(panel.VBitrateSpin.value(), 1900);
+    EXPECT_EQ(bitrate->value(), 1900);
+    EXPECT_EQ(order, QStringList({"change", "arrow"}));
+
     auto* edit = find<QLineEdit>("ExternalSubEdit");
     edit->setFocus();
     QTest::keyClicks(edit, "x.srt");

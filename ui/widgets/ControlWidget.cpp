@@ -56,6 +56,21 @@ void syncItems(QListWidget* list, const Control& c) {
     list->setCurrentRow(c.itemIndex());
 }
 
+// A spin box whose arrow steps (buttons, keys, wheel) reach the control as
+// arrow clicks, so the program can tell them from a typed value.
+class ArrowSpinBox : public QSpinBox {
+public:
+    ArrowSpinBox(Control& control, QWidget* parent) : QSpinBox(parent), control_(control) {}
+    void stepBy(int steps) override {
+        const QSignalBlocker block(this);
+        control_.arrowClick(steps);
+        setValue(int(control_.value()));
+    }
+
+private:
+    Control& control_;
+};
+
 QWidget* makeRadioGroup(Control& c, QWidget* parent) {
     auto* box = new QGroupBox(parent);
     auto* layout = new QVBoxLayout(box);
@@ -155,7 +170,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         return list;
     }
     case Control::Kind::SpinEdit: {
-        auto* spin = new QSpinBox(parent);
+        auto* spin = new ArrowSpinBox(c, parent);
         QObject::connect(spin, &QSpinBox::valueChanged, spin, [&c](int v) { c.setValue(v); });
         const auto sync = [&c, spin] {
             const QSignalBlocker block(spin);
