@@ -3,6 +3,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
 #include "ui/MainWindow.h"
@@ -97,6 +98,16 @@ bool GuiSession::start(const QStringList& files) {
     QObject::connect(&window, &MainWindow::filesDropped, &core, &Korvalin::filesDropped);
     QObject::connect(&window, &MainWindow::listDoubleClicked, &core,
                      [&ctx] { lbVideoFilesDblClick(ctx); });
+    // The list's view needs the window's font and cursor.
+    core.list().hooks.lineTextWidth = [&window](const QString& text) {
+        return window.fontMetrics().horizontalAdvance(text);
+    };
+    core.list().hooks.setBusyCursor = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
     if (!core.startUp(files))
         return false;
 

@@ -38,8 +38,13 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     ctx_.desktop = &desktop;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
-    // The queue exists from the start so that the window or batch mode can
-    // connect to it before the start-up runs.
+    // The list and the queue exist from the start so that the window or
+    // batch mode can connect to them before the start-up runs.
+    list_ = std::make_unique<ConversionList>(panel_);
+    ctx_.list = list_.get();
+    list_->hooks.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
+    list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
+    list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
     createRunners();
 }
 
@@ -132,12 +137,7 @@ bool Korvalin::startUp(const QStringList& files) {
     log_.clear();
     writeLogHeader(log_, readSystemInfo());
 
-    // 8-9: the list, the panels' items, the first half of the settings.
-    list_ = std::make_unique<ConversionList>(panel_);
-    ctx_.list = list_.get();
-    list_->hooks.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
-    list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
-    list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
+    // 8-9: the panels' items, the first half of the settings.
     initialisePanelItems(panel_, languageNames(), languageCodes());
     installHandlers();
     const SettingsHooks hooks = settingsHooks();
