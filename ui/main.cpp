@@ -12,6 +12,7 @@ namespace {
 const char* const kUsage =
     "Usage: korvalin [--batch] [files...]\n"
     "Converts the given video and audio files with the settings in kv.ini.\n"
+    "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"
     "  --version  print the version\n"
@@ -41,6 +42,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         files.append(arg);
+    }
+
+    // Without a display there is no window to wait for: convert and exit.
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (noDisplay && !batch) {
+        QTextStream(stderr) << "No display: converting in batch mode.\n";
+        batch = true;
     }
 
     std::unique_ptr<QCoreApplication> app;
