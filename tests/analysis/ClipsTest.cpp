@@ -14,29 +14,29 @@ namespace kv::test {
 namespace {
 
 TEST(Clips, SameSpecGivesTheSameCachedFile) {
-    ClipSpec spec;
-    spec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")}};
-    const QString first = clip(spec);
+    ClipSpec clipSpec;
+    clipSpec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")}};
+    const QString first = clip(clipSpec);
     ASSERT_FALSE(first.isEmpty());
     EXPECT_GT(QFileInfo(first).size(), 0);
-    EXPECT_EQ(clip(spec), first);
+    EXPECT_EQ(clip(clipSpec), first);
 
-    spec.audio.append({QStringLiteral("ac3"), QStringLiteral("fre")});
-    EXPECT_NE(clip(spec), first);
+    clipSpec.audio.append({QStringLiteral("ac3"), QStringLiteral("fre")});
+    EXPECT_NE(clip(clipSpec), first);
 }
 
 TEST(Clips, RacingThreadsAllGetOneCompleteFile) {
-    ClipSpec spec;
-    spec.seconds = 1.5; // a spec no other test uses, so it is made here
-    spec.width = 176;
-    spec.height = 144;
-    spec.extraOutputArgs = {
+    ClipSpec clipSpec;
+    clipSpec.seconds = 1.5; // a clipSpec no other test uses, so it is made here
+    clipSpec.width = 176;
+    clipSpec.height = 144;
+    clipSpec.extraOutputArgs = {
         QStringLiteral("-metadata"),
         QStringLiteral("title=race-%1").arg(QDateTime::currentMSecsSinceEpoch())};
     std::vector<QString> paths(4);
     std::vector<std::thread> threads;
     for (auto& path : paths)
-        threads.emplace_back([&path, spec] { path = clip(spec); });
+        threads.emplace_back([&path, clipSpec] { path = clip(clipSpec); });
     for (auto& thread : threads)
         thread.join();
     for (const auto& path : paths) {
@@ -47,7 +47,7 @@ TEST(Clips, RacingThreadsAllGetOneCompleteFile) {
 }
 
 TEST(Clips, EveryKindIsMade) {
-    const std::vector<ClipSpec> specs = [] {
+    const std::vector<ClipSpec> clipSpecs = [] {
         std::vector<ClipSpec> list;
         ClipSpec dvd;
         dvd.extension = QStringLiteral("mpg");
@@ -74,11 +74,11 @@ TEST(Clips, EveryKindIsMade) {
         list.push_back(avi);
         return list;
     }();
-    for (const ClipSpec& spec : specs) {
-        SCOPED_TRACE(spec.extension.toStdString());
-        const QString path = clip(spec);
+    for (const ClipSpec& clipSpec : clipSpecs) {
+        SCOPED_TRACE(clipSpec.extension.toStdString());
+        const QString path = clip(clipSpec);
         ASSERT_FALSE(path.isEmpty());
-        EXPECT_TRUE(path.endsWith(QLatin1Char('.') + spec.extension));
+        EXPECT_TRUE(path.endsWith(QLatin1Char('.') + clipSpec.extension));
         EXPECT_GT(QFileInfo(path).size(), 0);
     }
 }

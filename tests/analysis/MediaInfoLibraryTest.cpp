@@ -102,24 +102,24 @@ TEST_F(MediaInfoTest, BindsAllTwentyEntryPoints) {
 
 struct ClassifyCase {
     const char* name;
-    ClipSpec spec;
+    ClipSpec clipSpec;
     bool hasVideo;
     int audioCount;
     QStringList languages;
 };
 
 ClipSpec videoWith(QList<AudioTrackSpec> audio) {
-    ClipSpec spec;
-    spec.audio = std::move(audio);
-    return spec;
+    ClipSpec clipSpec;
+    clipSpec.audio = std::move(audio);
+    return clipSpec;
 }
 
 ClipSpec audioFile(const char* extension, const char* codec) {
-    ClipSpec spec;
-    spec.extension = QString::fromLatin1(extension);
-    spec.video = false;
-    spec.audio = {{QString::fromLatin1(codec), {}}};
-    return spec;
+    ClipSpec clipSpec;
+    clipSpec.extension = QString::fromLatin1(extension);
+    clipSpec.video = false;
+    clipSpec.audio = {{QString::fromLatin1(codec), {}}};
+    return clipSpec;
 }
 
 TEST_F(MediaInfoTest, ClassifiesSourcesAndReadsTheirLanguages) {
@@ -142,7 +142,7 @@ TEST_F(MediaInfoTest, ClassifiesSourcesAndReadsTheirLanguages) {
         SCOPED_TRACE(c.name);
         TestContext t;
         t.ctx.mediaInfo = library;
-        t.job.CurrentSource = clip(c.spec);
+        t.job.CurrentSource = clip(c.clipSpec);
         t.job.SourceHasVideo = !c.hasVideo; // must be overwritten
         t.job.SourceIsAudio = c.hasVideo;
         mainMediaInfoProc(t.ctx);
@@ -185,10 +185,10 @@ TEST_F(MediaInfoTest, MissingFileReadsAsEmptyAndAudio) {
 TEST_F(MediaInfoTest, OpensFilesWithNonAsciiNames) {
     TestContext t;
     t.ctx.mediaInfo = library;
-    ClipSpec spec;
-    spec.audio = {{QStringLiteral("aac"), QStringLiteral("fre")}};
+    ClipSpec clipSpec;
+    clipSpec.audio = {{QStringLiteral("aac"), QStringLiteral("fre")}};
     t.job.CurrentSource =
-        copyAs(clip(spec), t.dir.path(), QStringLiteral("Été à Noël – 映画 «x».mkv"));
+        copyAs(clip(clipSpec), t.dir.path(), QStringLiteral("Été à Noël – 映画 «x».mkv"));
     ASSERT_FALSE(t.job.CurrentSource.isEmpty());
     mainMediaInfoProc(t.ctx);
     EXPECT_TRUE(t.job.SourceHasVideo);

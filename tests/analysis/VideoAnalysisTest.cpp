@@ -105,10 +105,10 @@ QTemporaryDir* VideoAnalysisTest::toolDir = nullptr;
 MediaInfoLibrary* VideoAnalysisTest::library = nullptr;
 
 TEST_F(VideoAnalysisTest, Mp4WithThreeAudioTracksLogsEveryStream) {
-    ClipSpec spec;
-    spec.extension = QStringLiteral("mp4");
-    spec.audio = {track("aac", "eng"), track("ac3", "fre"), track("mp3", "ger")};
-    analyse(clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.extension = QStringLiteral("mp4");
+    clipSpec.audio = {track("aac", "eng"), track("ac3", "fre"), track("mp3", "ger")};
+    analyse(clip(clipSpec));
 
     expectLogStartsWith({
         QStringLiteral(" File extension: %mp4%"),
@@ -159,11 +159,11 @@ TEST_F(VideoAnalysisTest, Mp4WithThreeAudioTracksLogsEveryStream) {
 }
 
 TEST_F(VideoAnalysisTest, TransportStreamLogsMenuIdsInHexadecimal) {
-    ClipSpec spec;
-    spec.extension = QStringLiteral("ts");
-    spec.videoCodec = QStringLiteral("mpeg2video");
-    spec.audio = {track("mp2", "")};
-    analyse(clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.extension = QStringLiteral("ts");
+    clipSpec.videoCodec = QStringLiteral("mpeg2video");
+    clipSpec.audio = {track("mp2", "")};
+    analyse(clip(clipSpec));
     const QStringList& lines = t.log.lines();
     EXPECT_TRUE(lines.contains(QStringLiteral(" Audio Menu ID1: %0x1%")))
         << lines.join(u'\n').toStdString();
@@ -173,11 +173,11 @@ TEST_F(VideoAnalysisTest, TransportStreamLogsMenuIdsInHexadecimal) {
 }
 
 TEST_F(VideoAnalysisTest, NtscDvdGivesStandardAndCustomProfileFrameRate) {
-    ClipSpec spec;
-    spec.extension = QStringLiteral("mpg");
-    spec.ntscDvd = true;
-    spec.audio = {{}};
-    const QString source = clip(spec);
+    ClipSpec clipSpec;
+    clipSpec.extension = QStringLiteral("mpg");
+    clipSpec.ntscDvd = true;
+    clipSpec.audio = {{}};
+    const QString source = clip(clipSpec);
     const std::pair<int, const char*> cases[] = {{0, ""}, {kCustomProfile, "-r 29.97"}, {14, ""}};
     for (const auto& [profile, frameRateArgs] : cases) {
         SCOPED_TRACE(profile);
@@ -193,12 +193,12 @@ TEST_F(VideoAnalysisTest, NtscDvdGivesStandardAndCustomProfileFrameRate) {
 }
 
 TEST_F(VideoAnalysisTest, ThreeTextStreamsWithSubtitlesDisabledChooseNone) {
-    ClipSpec spec;
-    spec.audio = {track("aac", "eng")};
-    spec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")},
-                      {QStringLiteral("ass"), QStringLiteral("fre")},
-                      {QStringLiteral("srt"), QStringLiteral("ger")}};
-    analyse(clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.audio = {track("aac", "eng")};
+    clipSpec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")},
+                          {QStringLiteral("ass"), QStringLiteral("fre")},
+                          {QStringLiteral("srt"), QStringLiteral("ger")}};
+    analyse(clip(clipSpec));
     const SourceFacts& f = t.job.facts;
     EXPECT_EQ(f.TextTrackCount, 3);
     EXPECT_EQ(f.TextLang[0], QStringLiteral("English"));
@@ -213,9 +213,9 @@ TEST_F(VideoAnalysisTest, ThreeTextStreamsWithSubtitlesDisabledChooseNone) {
 }
 
 TEST_F(VideoAnalysisTest, ContainerBitrateStandsInWhenTheVideoStreamHasNone) {
-    ClipSpec spec; // MKV with video and audio: MediaInfo finds no bit rate for the video
-    spec.audio = {track("aac", "eng")};
-    const QString source = clip(spec);
+    ClipSpec clipSpec; // MKV with video and audio: MediaInfo finds no bit rate for the video
+    clipSpec.audio = {track("aac", "eng")};
+    const QString source = clip(clipSpec);
     ASSERT_EQ(read(source, MediaStream::Video, "BitRate/String"), QString());
     const QString overall = read(source, MediaStream::General, "OverallBitRate/String");
     ASSERT_TRUE(overall.endsWith(QStringLiteral(" Kbps"))) << overall.toStdString();
@@ -232,13 +232,13 @@ TEST_F(VideoAnalysisTest, ContainerBitrateStandsInWhenTheVideoStreamHasNone) {
 }
 
 TEST_F(VideoAnalysisTest, LongSourceFillsTheCutPanelWithMinutesAndSeconds) {
-    ClipSpec spec;
-    spec.seconds = 125;
-    spec.width = 64;
-    spec.height = 48;
-    spec.frameRate = QStringLiteral("1");
-    spec.videoCodec = QStringLiteral("mpeg4");
-    analyse(clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.seconds = 125;
+    clipSpec.width = 64;
+    clipSpec.height = 48;
+    clipSpec.frameRate = QStringLiteral("1");
+    clipSpec.videoCodec = QStringLiteral("mpeg4");
+    analyse(clip(clipSpec));
     EXPECT_TRUE(t.log.lines().contains(QStringLiteral(" Video duration: %2mn 5s 0ms%")));
     EXPECT_EQ(t.job.facts.CutStopText, QStringLiteral(":2:5"));
     EXPECT_EQ(t.panel.StopEdit.text(), QStringLiteral(":2:5"));
@@ -330,9 +330,9 @@ TEST_F(VideoAnalysisTest, ReadingHalfNamesNothingAndStartsNothing) {
 
 TEST_F(VideoAnalysisTest, WithoutDetailsTheAnalysisLogsNothing) {
     t.job.LogDetails = false;
-    ClipSpec spec;
-    spec.audio = {track("aac", "eng")};
-    analyse(clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.audio = {track("aac", "eng")};
+    analyse(clip(clipSpec));
     EXPECT_EQ(t.log.lines(), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(t.log.filePath()));
     EXPECT_EQ(t.job.facts.ALang[0], QStringLiteral("English"));

@@ -277,12 +277,12 @@ TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
     const QString encoder = QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib/HandBrakeCLI");
     if (!QFile::exists(encoder) || QStandardPaths::findExecutable("HandBrakeCLI").isEmpty())
         GTEST_SKIP() << "HandBrakeCLI is not installed";
-    test::ClipSpec spec;
-    spec.seconds = 1;
-    spec.width = 160;
-    spec.height = 120;
-    spec.subtitles = {{"srt", "fre"}, {"srt", "eng"}, {"srt", "ger"}};
-    const QString source = test::clip(spec);
+    test::ClipSpec clipSpec;
+    clipSpec.seconds = 1;
+    clipSpec.width = 160;
+    clipSpec.height = 120;
+    clipSpec.subtitles = {{"srt", "fre"}, {"srt", "eng"}, {"srt", "ger"}};
+    const QString source = test::clip(clipSpec);
     ASSERT_FALSE(source.isEmpty());
 
     const QString srt = tc.path(QStringLiteral("my  \"sub\" -o x.srt"));

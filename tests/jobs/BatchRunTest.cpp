@@ -54,12 +54,12 @@ protected:
     }
 
     QString videoSource(const QString& name) {
-        test::ClipSpec spec;
-        spec.seconds = 1;
-        spec.width = 160;
-        spec.height = 120;
-        spec.audio = {test::AudioTrackSpec{}};
-        return folder.source(test::clip(spec), name);
+        test::ClipSpec clipSpec;
+        clipSpec.seconds = 1;
+        clipSpec.width = 160;
+        clipSpec.height = 120;
+        clipSpec.audio = {test::AudioTrackSpec{}};
+        return folder.source(test::clip(clipSpec), name);
     }
 
     test::ProgramFolder folder;

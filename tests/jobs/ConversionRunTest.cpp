@@ -30,32 +30,32 @@ namespace {
 using test::ClipSpec;
 
 ClipSpec videoClip(double seconds = 1) {
-    ClipSpec spec;
-    spec.seconds = seconds;
-    spec.width = 160;
-    spec.height = 120;
-    spec.audio = {test::AudioTrackSpec{}};
-    return spec;
+    ClipSpec clipSpec;
+    clipSpec.seconds = seconds;
+    clipSpec.width = 160;
+    clipSpec.height = 120;
+    clipSpec.audio = {test::AudioTrackSpec{}};
+    return clipSpec;
 }
 
 // A sample needs a source of at least two minutes; one frame a second at
 // 64x48 keeps it tiny and quick to encode.
 ClipSpec longClip() {
-    ClipSpec spec;
-    spec.seconds = 130;
-    spec.width = 64;
-    spec.height = 48;
-    spec.frameRate = QStringLiteral("1");
-    return spec;
+    ClipSpec clipSpec;
+    clipSpec.seconds = 130;
+    clipSpec.width = 64;
+    clipSpec.height = 48;
+    clipSpec.frameRate = QStringLiteral("1");
+    return clipSpec;
 }
 
 ClipSpec audioClip() {
-    ClipSpec spec;
-    spec.extension = QStringLiteral("wav");
-    spec.video = false;
-    spec.seconds = 1;
-    spec.audio = {test::AudioTrackSpec{QStringLiteral("pcm_s16le"), {}}};
-    return spec;
+    ClipSpec clipSpec;
+    clipSpec.extension = QStringLiteral("wav");
+    clipSpec.video = false;
+    clipSpec.seconds = 1;
+    clipSpec.audio = {test::AudioTrackSpec{QStringLiteral("pcm_s16le"), {}}};
+    return clipSpec;
 }
 
 class ConversionRun : public ::testing::Test {
@@ -105,8 +105,8 @@ protected:
         ASSERT_TRUE(finished) << "the pass did not end within " << timeoutMs << " ms";
     }
 
-    QString add(const ClipSpec& spec, const QString& name) {
-        const QString path = folder.source(test::clip(spec), name);
+    QString add(const ClipSpec& clipSpec, const QString& name) {
+        const QString path = folder.source(test::clip(clipSpec), name);
         EXPECT_FALSE(path.isEmpty());
         core->addFilesChosen({path});
         return path;

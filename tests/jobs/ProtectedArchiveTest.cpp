@@ -90,11 +90,11 @@ protected:
     }
 
     void convert(const QString& name) {
-        test::ClipSpec spec;
-        spec.seconds = 1;
-        spec.width = 160;
-        spec.height = 120;
-        core->addFilesChosen({folder.source(test::clip(spec), name)});
+        test::ClipSpec clipSpec;
+        clipSpec.seconds = 1;
+        clipSpec.width = 160;
+        clipSpec.height = 120;
+        core->addFilesChosen({folder.source(test::clip(clipSpec), name)});
         ASSERT_TRUE(core->convertBtnClick());
         QEventLoop loop;
         bool finished = false;

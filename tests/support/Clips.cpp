@@ -75,47 +75,48 @@ QString defaultVideoCodec() {
 }
 
 // The ffmpeg arguments before the output name.
-QStringList ffmpegArguments(const ClipSpec& spec) {
-    const QString seconds = QString::number(spec.seconds);
+QStringList ffmpegArguments(const ClipSpec& clipSpec) {
+    const QString seconds = QString::number(clipSpec.seconds);
     QStringList inputs{QStringLiteral("-hide_banner"), QStringLiteral("-v"),
                        QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")};
     QStringList output;
     int input = 0;
 
-    if (spec.video || spec.ntscDvd) {
-        const QString size = spec.ntscDvd
+    if (clipSpec.video || clipSpec.ntscDvd) {
+        const QString size = clipSpec.ntscDvd
                                  ? QStringLiteral("720x480")
-                                 : QStringLiteral("%1x%2").arg(spec.width).arg(spec.height);
-        const QString rate = spec.ntscDvd ? QStringLiteral("30000/1001") : spec.frameRate;
+                                 : QStringLiteral("%1x%2").arg(clipSpec.width).arg(clipSpec.height);
+        const QString rate = clipSpec.ntscDvd ? QStringLiteral("30000/1001") : clipSpec.frameRate;
         inputs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                << QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size, rate, seconds);
         output << QStringLiteral("-map") << QStringLiteral("%1:v").arg(input++);
-        if (!spec.ntscDvd) {
-            const QString codec = spec.videoCodec.isEmpty() ? defaultVideoCodec() : spec.videoCodec;
+        if (!clipSpec.ntscDvd) {
+            const QString codec =
+                clipSpec.videoCodec.isEmpty() ? defaultVideoCodec() : clipSpec.videoCodec;
             output << QStringLiteral("-c:v") << codec;
             if (codec == QLatin1String("libx264"))
                 output << QStringLiteral("-preset") << QStringLiteral("ultrafast");
-            if (spec.videoKbps > 0)
-                output << QStringLiteral("-b:v") << QStringLiteral("%1k").arg(spec.videoKbps);
+            if (clipSpec.videoKbps > 0)
+                output << QStringLiteral("-b:v") << QStringLiteral("%1k").arg(clipSpec.videoKbps);
         }
     }
 
-    for (qsizetype i = 0; i < spec.audio.size(); ++i) {
-        const AudioTrackSpec& track = spec.audio[i];
+    for (qsizetype i = 0; i < clipSpec.audio.size(); ++i) {
+        const AudioTrackSpec& track = clipSpec.audio[i];
         inputs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                << QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2")
                       .arg(440 + 110 * i)
                       .arg(seconds);
         output << QStringLiteral("-map") << QStringLiteral("%1:a").arg(input++);
-        if (!spec.ntscDvd)
+        if (!clipSpec.ntscDvd)
             output << QStringLiteral("-c:a:%1").arg(i) << ffmpegAudioCodec(track.codec);
         if (!track.language.isEmpty())
             output << QStringLiteral("-metadata:s:a:%1").arg(i)
                    << QStringLiteral("language=") + track.language;
     }
 
-    for (qsizetype i = 0; i < spec.subtitles.size(); ++i) {
-        const SubtitleTrackSpec& track = spec.subtitles[i];
+    for (qsizetype i = 0; i < clipSpec.subtitles.size(); ++i) {
+        const SubtitleTrackSpec& track = clipSpec.subtitles[i];
         inputs << QStringLiteral("-i") << subtitleSource();
         output << QStringLiteral("-map") << QStringLiteral("%1:s").arg(input++)
                << QStringLiteral("-c:s:%1").arg(i) << track.codec;
@@ -124,9 +125,9 @@ QStringList ffmpegArguments(const ClipSpec& spec) {
                    << QStringLiteral("language=") + track.language;
     }
 
-    if (spec.ntscDvd)
+    if (clipSpec.ntscDvd)
         output << QStringLiteral("-target") << QStringLiteral("ntsc-dvd");
-    output << QStringLiteral("-t") << seconds << spec.extraOutputArgs;
+    output << QStringLiteral("-t") << seconds << clipSpec.extraOutputArgs;
     return inputs + output;
 }
 
@@ -148,20 +149,20 @@ bool ffmpegHasEncoder(const QString& name) {
     return false;
 }
 
-QString clip(const ClipSpec& spec) {
-    const QStringList arguments = ffmpegArguments(spec);
+QString clip(const ClipSpec& clipSpec) {
+    const QStringList arguments = ffmpegArguments(clipSpec);
     QByteArray key = kGeneratorVersion;
     for (const QString& argument : arguments)
         key += '\x1f' + argument.toUtf8();
-    key += '\x1f' + spec.extension.toUtf8();
+    key += '\x1f' + clipSpec.extension.toUtf8();
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
     const QString finalPath =
-        cacheFolder() + QLatin1Char('/') + hash + QLatin1Char('.') + spec.extension;
+        cacheFolder() + QLatin1Char('/') + hash + QLatin1Char('.') + clipSpec.extension;
     if (QFileInfo::exists(finalPath))
         return finalPath;
 
-    const QString temporary = temporarySibling(finalPath, spec.extension);
+    const QString temporary = temporarySibling(finalPath, clipSpec.extension);
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments + QStringList{temporary});

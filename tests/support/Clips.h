@@ -40,11 +40,11 @@ struct ClipSpec {
     QStringList extraOutputArgs; // appended before the output name
 };
 
-// The path of a clip made to `spec`, generated once per machine into
+// The path of a clip made to `clipSpec`, generated once per machine into
 // $TMPDIR/korvalin-clips and shared by every test process (written under a
 // temporary name, then renamed). Adds a test failure and returns an empty
 // path when ffmpeg fails.
-QString clip(const ClipSpec& spec);
+QString clip(const ClipSpec& clipSpec);
 
 // Whether ffmpeg offers the named encoder.
 bool ffmpegHasEncoder(const QString& name);

@@ -27,15 +27,16 @@ protected:
     static void SetUpTestSuite() {
         dir = std::make_unique<QTemporaryDir>();
         QDir(dir->path()).mkdir(QStringLiteral("my  clips"));
-        kv::test::ClipSpec spec;
-        spec.extension = QStringLiteral("avi");
-        spec.seconds = 1;
-        spec.width = 160;
-        spec.height = 120;
-        spec.videoCodec = QStringLiteral("mpeg4");
-        spec.audio = {kv::test::AudioTrackSpec{}};
+        kv::test::ClipSpec clipSpec;
+        clipSpec.extension = QStringLiteral("avi");
+        clipSpec.seconds = 1;
+        clipSpec.width = 160;
+        clipSpec.height = 120;
+        clipSpec.videoCodec = QStringLiteral("mpeg4");
+        clipSpec.audio = {kv::test::AudioTrackSpec{}};
         const QString folder = dir->filePath(QStringLiteral("my  clips"));
-        clip = kv::test::copyAs(kv::test::clip(spec), folder, QStringLiteral("source clip.avi"));
+        clip =
+            kv::test::copyAs(kv::test::clip(clipSpec), folder, QStringLiteral("source clip.avi"));
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -231,13 +232,13 @@ TEST_F(RealEncode, PathsBeginningWithADash) {
 
 // A cut range: start at second 1, keep 1 second.
 TEST_F(RealEncode, TimeRangeInSeconds) {
-    kv::test::ClipSpec spec;
-    spec.extension = QStringLiteral("avi");
-    spec.seconds = 3;
-    spec.width = 160;
-    spec.height = 120;
-    spec.videoCodec = QStringLiteral("mpeg4");
-    const QString source = kv::test::clip(spec);
+    kv::test::ClipSpec clipSpec;
+    clipSpec.extension = QStringLiteral("avi");
+    clipSpec.seconds = 3;
+    clipSpec.width = 160;
+    clipSpec.height = 120;
+    clipSpec.videoCodec = QStringLiteral("mpeg4");
+    const QString source = kv::test::clip(clipSpec);
     const QString out = output(QStringLiteral("cut.mkv"));
     const auto result =
         runAdapter({QStringLiteral("-i"), source, QStringLiteral("--preset=Normal"),
@@ -257,15 +258,15 @@ TEST_F(RealEncode, TimeRangeInSeconds) {
 
 // "--subtitle-burn 2" burns the source's second text stream.
 TEST_F(RealEncode, BurnsTheNamedSubtitleStream) {
-    kv::test::ClipSpec spec;
-    spec.seconds = 1;
-    spec.width = 160;
-    spec.height = 120;
-    spec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")},
-                      {QStringLiteral("srt"), QStringLiteral("fre")}};
+    kv::test::ClipSpec clipSpec;
+    clipSpec.seconds = 1;
+    clipSpec.width = 160;
+    clipSpec.height = 120;
+    clipSpec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")},
+                          {QStringLiteral("srt"), QStringLiteral("fre")}};
     const QString out = output(QStringLiteral("burned.mkv"));
     const auto result = runAdapter(
-        {QStringLiteral("-i"), kv::test::clip(spec), QStringLiteral("--preset=Normal"),
+        {QStringLiteral("-i"), kv::test::clip(clipSpec), QStringLiteral("--preset=Normal"),
          QStringLiteral("-o"), out, QStringLiteral("-f"), QStringLiteral("mkv"),
          QStringLiteral("--subtitle-burn"), QStringLiteral("2"), QStringLiteral("--verbose=0")},
         dir->path());
