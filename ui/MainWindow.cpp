@@ -102,6 +102,10 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
           &panel.FileListBtn, &panel.SetBtn, &panel.ASetBtn, &panel.MinimizeBtn, &panel.CloseBtn})
         buttons->addWidget(make(*c, this));
     buttons->addWidget(make(panel.VersionLbl, this));
+    // The pointer on the convert button brings back what a conversion hid.
+    convertButton_ = findChild<QWidget*>(QStringLiteral("ConvertBtn"));
+    if (convertButton_)
+        convertButton_->installEventFilter(this);
     top->addLayout(buttons);
 
     // Progress panels.
@@ -203,6 +207,15 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
                        &panel.ProcessListBox, &panel.DownSitesBox, &panel.DownSitesBrokenBox})
         hiddenLayout->addWidget(make(*c, hidden));
     hidden->hide();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == convertButton_ && event->type() == QEvent::Enter) {
+        for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertAudioCDBtn,
+                           &panel_.ConvertADiskFolderBtn, &panel_.MainControlBoard})
+            c->setVisible(true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MainWindow::widget(const QString& name) const {

@@ -18,6 +18,7 @@ Q_SIGNALS:
     void listDoubleClicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -26,6 +27,7 @@ private:
 
     PanelModel& panel_;
     QWidget* fileList_ = nullptr;
+    QWidget* convertButton_ = nullptr;
 };
 
 } // namespace kv

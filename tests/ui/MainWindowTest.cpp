@@ -327,3 +327,21 @@ TEST_F(Window, EveryNamedControlHasAWidget) {
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(Window, PointerOnTheConvertButtonBringsBackWhatAConversionHid) {
+    const std::initializer_list<Control*> hidden = {
+        &panel.MakeSampleBtn, &panel.MediaInfoBtn, &panel.ConvertAudioCDBtn,
+        &panel.ConvertADiskFolderBtn, &panel.MainControlBoard};
+    for (Control* c : hidden)
+        c->setVisible(false);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(find<QWidget>("ConvertBtn"), &enter);
+    for (Control* c : hidden)
+        EXPECT_TRUE(c->visible()) << c->name().toStdString();
+}
+
+} // namespace
+} // namespace kv
