@@ -21,7 +21,7 @@ VolumeSink::VolumeSink(QString archivePath, std::uint64_t volumeSize)
     : archivePath_(std::move(archivePath)), volumeSize_(volumeSize) {}
 
 VolumeSink::~VolumeSink() {
-    if (fd_ >= 0 || firstFd_ >= 0)
+    if (fd_ >= 0 || firstFd_ >= 0 || flusher_.joinable())
         discard();
 }
 
@@ -68,11 +68,57 @@ bool VolumeSink::openVolume() {
 bool VolumeSink::closeVolume() {
     if (fd_ < 0)
         return true;
-    bool ok = ::fdatasync(fd_) == 0 || fail(written_.last() + QStringLiteral(": ") + systemError());
-    if (fd_ != firstFd_ && ::close(fd_) != 0)
-        ok = fail(written_.last() + QStringLiteral(": ") + systemError());
+    {
+        std::lock_guard lock(flushMutex_);
+        if (!flushError_.isEmpty())
+            return fail(flushError_);
+    }
+    flushLater(fd_, written_.last(), fd_ == firstFd_);
     fd_ = -1;
-    return ok;
+    return true;
+}
+
+void VolumeSink::flushLater(int fd, const QString& path, bool keepOpen) {
+    {
+        std::lock_guard lock(flushMutex_);
+        flushQueue_.push_back({fd, path, keepOpen});
+    }
+    if (!flusher_.joinable())
+        flusher_ = std::thread([this] { flushLoop(); });
+    flushReady_.notify_one();
+}
+
+void VolumeSink::flushLoop() {
+    std::unique_lock lock(flushMutex_);
+    for (;;) {
+        flushReady_.wait(lock, [&] { return flushStop_ || !flushQueue_.empty(); });
+        if (flushQueue_.empty())
+            return;
+        const Pending p = flushQueue_.front();
+        flushQueue_.pop_front();
+        lock.unlock();
+        QString error;
+        if (::fdatasync(p.fd) != 0)
+            error = p.path + QStringLiteral(": ") + systemError();
+        if (!p.keepOpen && ::close(p.fd) != 0 && error.isEmpty())
+            error = p.path + QStringLiteral(": ") + systemError();
+        lock.lock();
+        if (!error.isEmpty() && flushError_.isEmpty())
+            flushError_ = error;
+    }
+}
+
+bool VolumeSink::waitForFlushes() {
+    if (flusher_.joinable()) {
+        {
+            std::lock_guard lock(flushMutex_);
+            flushStop_ = true;
+        }
+        flushReady_.notify_one();
+        flusher_.join();
+        flushStop_ = false;
+    }
+    return flushError_.isEmpty() || fail(flushError_);
 }
 
 bool VolumeSink::writeAll(const char* data, std::size_t length) {
@@ -146,6 +192,7 @@ bool VolumeSink::patchFirstVolume(std::uint64_t offset, const char* data, std::s
 
 bool VolumeSink::finish() {
     bool ok = closeVolume();
+    ok = waitForFlushes() && ok;
     if (firstFd_ >= 0) {
         if (ok && ::fdatasync(firstFd_) != 0)
             ok = fail(written_.first() + QStringLiteral(": ") + systemError());
@@ -167,6 +214,7 @@ bool VolumeSink::finish() {
 }
 
 void VolumeSink::discard() {
+    waitForFlushes();
     if (fd_ >= 0 && fd_ != firstFd_)
         ::close(fd_);
     if (firstFd_ >= 0)

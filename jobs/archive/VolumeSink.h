@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kv::zip {
 
@@ -42,6 +46,11 @@ private:
     bool closeVolume();
     bool writeAll(const char* data, std::size_t length);
     bool fail(const QString& what);
+    // A finished volume is flushed and closed on a thread of its own while
+    // the next one is written; its failure shows at the next volume switch.
+    void flushLater(int fd, const QString& path, bool keepOpen);
+    void flushLoop();
+    bool waitForFlushes();
 
     QString archivePath_;
     std::uint64_t volumeSize_;
@@ -51,6 +60,18 @@ private:
     std::uint64_t offset_ = 0;
     QStringList written_;
     QString error_;
+
+    struct Pending {
+        int fd;
+        QString path;
+        bool keepOpen; // the first volume stays open for patching
+    };
+    std::thread flusher_;
+    std::mutex flushMutex_;
+    std::condition_variable flushReady_;
+    std::deque<Pending> flushQueue_;
+    bool flushStop_ = false;
+    QString flushError_;
 };
 
 } // namespace kv::zip

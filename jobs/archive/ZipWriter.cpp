@@ -83,7 +83,7 @@ public:
 private:
     bool prepare();
     bool stream();
-    void writeLoop();
+    void checkLoop();
     bool writeTail();
     bool cancelled() const { return cancel_ && cancel_->load(); }
     void setError(const QString& text) {
@@ -152,7 +152,7 @@ bool Writer::prepare() {
     return true;
 }
 
-void Writer::writeLoop() {
+void Writer::checkLoop() {
     const double total = double(entry_.size);
     std::uint64_t done = 0;
     int lastPercent = -1;
@@ -160,20 +160,11 @@ void Writer::writeLoop() {
         Chunk* chunk = full_.pop();
         if (!chunk)
             return;
-        if (!writeFailed_ && cancelled()) {
-            setError(QStringLiteral("cancelled"));
-            writeFailed_ = true;
-        }
         if (!writeFailed_) {
             if (mac_)
                 mac_->update(chunk->bytes.data(), chunk->length);
             else
                 crc_ = std::uint32_t(crc32_z(crc_, chunk->bytes.data(), chunk->length));
-            if (!sink_->writeData(reinterpret_cast<const char*>(chunk->bytes.data()),
-                                  chunk->length)) {
-                setError(sink_->error());
-                writeFailed_ = true;
-            }
             done += chunk->length;
             const int percent = total > 0 ? int(100.0 * double(done) / total) : 100;
             if (progress_ && percent != lastPercent) {
@@ -194,7 +185,7 @@ bool Writer::stream() {
     std::vector<Chunk> chunks(kBuffers);
     for (Chunk& c : chunks)
         free_.push(&c);
-    std::thread writer([this] { writeLoop(); });
+    std::thread checker([this] { checkLoop(); });
 
     std::uint64_t left = entry_.size;
     bool ok = true;
@@ -226,11 +217,19 @@ bool Writer::stream() {
         if (ctr)
             ctr->apply(chunk->bytes.data(), got);
         chunk->length = got;
+        // The other thread only reads the chunk, and hands it back once
+        // done; this one writes it before taking the next free one.
         full_.push(chunk);
+        if (!sink_->writeData(reinterpret_cast<const char*>(chunk->bytes.data()), got)) {
+            setError(sink_->error());
+            writeFailed_ = true;
+            ok = false;
+            break;
+        }
         left -= got;
     }
     full_.push(nullptr);
-    writer.join();
+    checker.join();
     return ok && !writeFailed_;
 }
 

@@ -34,9 +34,10 @@ struct ZipResult {
 };
 
 // Writes the archive, reading each byte of the source once and writing it
-// once. Two threads share the work: the calling thread reads and enciphers,
-// a second one authenticates (or checksums) and writes. `progress` gets the
-// percentage from that second thread; `cancel`, when set, stops the work.
+// once. Two threads share the work: the calling thread reads, enciphers and
+// writes, a second one authenticates (or checksums) the same blocks.
+// `progress` gets the percentage from that second thread; `cancel`, when set,
+// stops the work.
 // On any failure every file written is removed.
 ZipResult writeZipArchive(const ZipOptions& options,
                           const std::function<void(double percent)>& progress = {},
