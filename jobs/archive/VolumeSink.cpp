@@ -11,6 +11,8 @@ namespace kv::zip {
 
 namespace {
 
+constexpr std::size_t kMaxPendingFlushes = 2;
+
 QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -80,7 +82,8 @@ bool VolumeSink::closeVolume() {
 
 void VolumeSink::flushLater(int fd, const QString& path, bool keepOpen) {
     {
-        std::lock_guard lock(flushMutex_);
+        std::unique_lock lock(flushMutex_);
+        flushTaken_.wait(lock, [&] { return flushQueue_.size() < kMaxPendingFlushes; });
         flushQueue_.push_back({fd, path, keepOpen});
     }
     if (!flusher_.joinable())
@@ -96,6 +99,7 @@ void VolumeSink::flushLoop() {
             return;
         const Pending p = flushQueue_.front();
         flushQueue_.pop_front();
+        flushTaken_.notify_one();
         lock.unlock();
         QString error;
         if (::fdatasync(p.fd) != 0)

@@ -48,6 +48,7 @@ private:
     bool fail(const QString& what);
     // A finished volume is flushed and closed on a thread of its own while
     // the next one is written; its failure shows at the next volume switch.
+    // Only a few wait at a time, so small volumes cannot pile up open files.
     void flushLater(int fd, const QString& path, bool keepOpen);
     void flushLoop();
     bool waitForFlushes();
@@ -69,6 +70,7 @@ private:
     std::thread flusher_;
     std::mutex flushMutex_;
     std::condition_variable flushReady_;
+    std::condition_variable flushTaken_;
     std::deque<Pending> flushQueue_;
     bool flushStop_ = false;
     QString flushError_;
