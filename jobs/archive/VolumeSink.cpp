@@ -172,6 +172,9 @@ bool VolumeSink::writeData(const char* data, std::size_t length) {
         }
         if (!writeAll(data, part))
             return false;
+        // Starts the disk on these bytes now, so the volume's closing flush
+        // has little left to wait for; only a hint, the flush still decides.
+        (void)::sync_file_range(fd_, off64_t(offset_ - part), off64_t(part), SYNC_FILE_RANGE_WRITE);
         data += part;
         length -= part;
     }
