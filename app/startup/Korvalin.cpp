@@ -120,7 +120,7 @@ void Korvalin::installHandlers() {
 }
 
 bool Korvalin::startUp(const QStringList& files) {
-    // 2-4: run flags, the program folder, the version.
+    // Run flags and the version.
     job_.AnalyseOnly = job_.SampleMode = job_.ResizeChosen = job_.LogDetails = false;
     job_.CurrentSource.clear();
     panel_.VersionLbl.setCaption(QStringLiteral("1.0.0.1"));
@@ -130,35 +130,35 @@ bool Korvalin::startUp(const QStringList& files) {
          {&panel_.ConvertStopBtn, &panel_.CPanel, &panel_.CProgressPnl, &panel_.AProgressPnl})
         shownWhileWorking->setVisible(false);
 
-    // 5-7: a new run log; kv.ini from its default text when missing.
+    // A new run log; kv.ini from its default text when missing.
     QFile::remove(job_.AppFolder + QStringLiteral("log.txt"));
     if (!QFile::exists(settings_.path()))
         SettingsFile::writeDefault(settings_.path(), defaultSettingsLines());
     log_.clear();
     writeLogHeader(log_, readSystemInfo());
 
-    // 8-9: the panels' items, the first half of the settings.
+    // The panels' items and handlers, then the first half of the settings.
     initialisePanelItems(panel_, languageNames(), languageCodes());
     installHandlers();
     const SettingsHooks hooks = settingsHooks();
     readSettingsFirstHalf(ctx_, hooks);
 
-    // 10-12: the list buttons, the language, the size list.
+    // The list buttons, the interface language, the size list.
     panel_.DeleteFileFromTheListBtn.setEnabled(true);
     panel_.DeleteAllFileFromTheListBtn.setEnabled(true);
     const QString language = applyStartupLanguage(
         ctx_, job_.AppFolder + QStringLiteral("languages"), localeLanguageName());
     panel_.ResizeBox.setItemIndex(0);
 
-    // 13: the rest of the settings.
+    // The rest of the settings: they need the interface language.
     readSettingsSecondHalf(ctx_, hooks, language);
 
-    // 14: the tools.
+    // The tool folder.
     const bool toolsOk = checkTools(
         ctx_, [this] { return mediaInfo_.load(MediaInfoLibrary::pathIn(job_.AppFolder)); },
         /*ripperAvailable=*/true);
 
-    // 15: the site lists.
+    // The supported-site lists.
     loadSiteLists(panel_, job_.AppFolder + QStringLiteral("lib/"));
     if (!toolsOk)
         return false;
@@ -167,7 +167,7 @@ bool Korvalin::startUp(const QStringList& files) {
     job_.CutStartTime = job_.CutStopTime = QStringLiteral("00:00:00");
     passwordFormCreate(ctx_);
 
-    // 18: files named on the command line are converted at once.
+    // Files named on the command line are converted at once.
     addCommandLineFiles(ctx_, files);
     if (!list_->isEmpty())
         queue_->processNextFile();
