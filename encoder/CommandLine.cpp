@@ -139,6 +139,10 @@ qsizetype findBlankRun(const QString& text, const QList<bool>& isPath, qsizetype
 
 } // namespace
 
+QStringList splitArgumentText(const QString& text) {
+    return splitArguments({Part{text}});
+}
+
 QString reduceBlanks(const QString& text, const QList<bool>& isPath) {
     QString reduced = text;
     QList<bool> mask = isPath;

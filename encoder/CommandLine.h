@@ -25,6 +25,11 @@ struct EncoderCommand {
 // The joined parts of the pieces in their fixed order.
 EncoderCommand assembleEncoderCommand(const QString& appFolder, const CommandPieces& pieces);
 
+// Splits an argument text as the encoder's command line is read: blanks
+// separate arguments, double quotes group and are dropped. (Paths inside are
+// not protected: only for texts whose paths hold no blanks or quotes.)
+QStringList splitArgumentText(const QString& text);
+
 // The blank reduction of the argument text: five times the first run of three
 // blanks loses two, then five times the first run of two loses one. Blanks of
 // the characters marked in `isPath` (the same length as `text`) are never

@@ -9,6 +9,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "encoder/CommandLine.h"
 #include "jobs/QueueDriver.h"
 
 #include <QCoreApplication>
@@ -97,26 +98,7 @@ QStringList loggedEncoderArguments(const QString& app) {
     for (const QString& line : QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"))) {
         if (!line.startsWith(prefix))
             continue;
-        QStringList arguments;
-        QString current;
-        bool quoted = false, inArgument = false;
-        for (const QChar c : line.mid(prefix.size())) {
-            if (c == QLatin1Char('"')) {
-                quoted = !quoted;
-                inArgument = true;
-            } else if (c == QLatin1Char(' ') && !quoted) {
-                if (inArgument)
-                    arguments << current;
-                current.clear();
-                inArgument = false;
-            } else {
-                current += c;
-                inArgument = true;
-            }
-        }
-        if (inArgument)
-            arguments << current;
-        return arguments;
+        return kv::splitArgumentText(line.mid(prefix.size()));
     }
     return {};
 }
