@@ -184,6 +184,18 @@ void lbVideoFilesClick(AppContext& ctx) {
     generalSetVideoSettings(ctx);
 }
 
+namespace {
+
+// ItsAnOnlineVideoFile, or any http(s) address: an entry that names no file.
+bool isWebAddressEntry(const ConversionList& list, const QString& text) {
+    if (list.hooks.isOnlineVideoAddress && list.hooks.isOnlineVideoAddress(text))
+        return true;
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void lbVideoFilesDblClick(AppContext& ctx) {
     ConversionList* list = ctx.list;
     if (!list)
@@ -192,14 +204,16 @@ void lbVideoFilesDblClick(AppContext& ctx) {
     if (selected < 0)
         return;
     const QString text = list->line(selected);
+    // A web address is left alone without a message, and before MediaInfo
+    // is asked about it: the file is not here yet.
+    if (isWebAddressEntry(*list, text))
+        return;
     ctx.job.CurrentSource = text;
     call(list->hooks.mainMediaInfoProc);
     if (!ctx.job.SourceHasVideo) {
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 88));
         return;
     }
-    if (list->hooks.isOnlineVideoAddress && list->hooks.isOnlineVideoAddress(text))
-        return;
     ctx.job.AnalyseOnly = true;
     setBusy(*list, true);
     ctx.job.JobFailed = false;

@@ -13,6 +13,12 @@ packages=(
     handbrake-cli lame yt-dlp libmediainfo0v5
     # test fixtures and the readers that check our archives
     ffmpeg mediainfo 7zip p7zip-full libarchive-tools
+    # the cut window's player: Qt Multimedia over GStreamer
+    qt6-multimedia-dev
+    gstreamer1.0-plugins-base
+    gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-bad
+    gstreamer1.0-libav
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "cut/widgets/CutWindow.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
@@ -75,6 +76,8 @@ struct GuiSession::Parts {
     WindowDesktop desktop;
     Korvalin core;
     MainWindow window;
+    // Made at its first opening: the player starts the media framework.
+    std::unique_ptr<CutWindow> cutWindow;
 };
 
 GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
@@ -87,6 +90,14 @@ Korvalin& GuiSession::core() {
 
 MainWindow& GuiSession::window() {
     return parts_->window;
+}
+
+CutWindow& GuiSession::cutWindow() {
+    if (!parts_->cutWindow) {
+        parts_->cutWindow = std::make_unique<CutWindow>(parts_->core.context(), &parts_->window);
+        parts_->cutWindow->form().formCreate();
+    }
+    return *parts_->cutWindow;
 }
 
 bool GuiSession::start(const QStringList& files) {
@@ -107,6 +118,13 @@ bool GuiSession::start(const QStringList& files) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QGuiApplication::restoreOverrideCursor();
+    };
+    // The list's double click previews the entry in the cut window.
+    core.list().hooks.openCutPanel = [this](const QString& file, bool show) {
+        CutWindow& cut = cutWindow();
+        cut.form().setCutFile(file);
+        if (show)
+            cut.showModally();
     };
     if (!core.startUp(files))
         return false;

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class CutWindow;
 class Korvalin;
 class MainWindow;
 
@@ -27,6 +28,8 @@ public:
 
     Korvalin& core();
     MainWindow& window();
+    // The cut window, made at its first use.
+    CutWindow& cutWindow();
 
 private:
     struct Parts;

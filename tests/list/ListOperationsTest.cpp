@@ -269,6 +269,25 @@ TEST(DoubleClick, SupportedSiteAddressStopsSilently) {
     EXPECT_TRUE(f.t.messages.shown.isEmpty());
 }
 
+TEST(DoubleClick, AnyWebAddressStopsBeforeMediaInfo) {
+    for (const char* address : {"https://video.example/v", "HTTP://video.example/w"}) {
+        ListFixture f;
+        f.t.job.OnlinePending = true;
+        ASSERT_TRUE(addVideoFile(f.t.ctx, address));
+        int asked = 0;
+        bool opened = false;
+        f.list.hooks.mainMediaInfoProc = [&] {
+            ++asked;
+            f.t.job.SourceHasVideo = false;
+        };
+        f.list.hooks.openCutPanel = [&](const QString&, bool) { opened = true; };
+        lbVideoFilesDblClick(f.t.ctx);
+        EXPECT_EQ(asked, 0) << address;
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(f.t.messages.shown.isEmpty()) << address;
+    }
+}
+
 TEST(ListClick, ShowsTheClickedEntrysRecord) {
     ListFixture f;
     wireListControls(f.t.ctx);
