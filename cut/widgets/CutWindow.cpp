@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-
 namespace kv {
 
 namespace {

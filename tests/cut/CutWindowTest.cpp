@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -96,6 +97,7 @@ protected:
 
     test::TestContext t;
     ConversionList list{t.panel};
+    QTemporaryDir dir;
     QString clip;
     std::unique_ptr<CutWindow> window;
     QTimer boxWatch;
@@ -197,6 +199,27 @@ TEST_F(CutWindowTest, TypedTimesAndARefusedOk) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(list.record(0).StartTime, "00:00:04");
     EXPECT_EQ(list.record(0).StopTime, "00:00:05");
+}
+
+TEST_F(CutWindowTest, AFileThePlayerCannotPlayGivesANoticeAndTypingStillWorks) {
+    const QString notes = test::textFileNamed(dir.path(), "notes.mkv");
+    window->form().setCutFile(notes);
+    window->showModally();
+    QTest::mouseClick(find<QPushButton>("btStart"), Qt::LeftButton);
+    auto* notice = find<QLabel>("PlayerNotice");
+    ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }, 10000));
+    EXPECT_FALSE(notice->text().contains('\n'));
+    EXPECT_TRUE(notice->text().startsWith("This file cannot be played here"))
+        << notice->text().toStdString();
+    saveScreenshot(*window, "cut-window-cannot-play");
+
+    auto* stop = find<QLineEdit>("StopEdit");
+    stop->setFocus();
+    stop->setCursorPosition(0);
+    QTest::keyClicks(stop, "000003");
+    QTest::mouseClick(find<QPushButton>("OkBtn"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(list.record(0).StopTime, "00:00:03");
 }
 
 TEST_F(CutWindowTest, KeysPlayPauseAndSeek) {

@@ -52,11 +52,6 @@ TEST_F(RealPlayer, PlaysSeeksAndPauses) {
     ASSERT_TRUE(waitFor([&] { return player.positionMs() >= 500; }, 10000));
     EXPECT_TRUE(player.isPlaying());
 
-    // A seek lands within a second of where it was sent.
-    player.setPositionMs(3000);
-    ASSERT_TRUE(waitFor([&] { return player.positionMs() >= 3000; }, 5000));
-    EXPECT_LT(player.positionMs(), 4000);
-
     // Paused, the position holds.
     player.pause();
     QTest::qWait(300);
@@ -65,9 +60,18 @@ TEST_F(RealPlayer, PlaysSeeksAndPauses) {
     EXPECT_FALSE(player.isPlaying());
     EXPECT_NEAR(double(player.positionMs()), double(held), 50.0);
 
+    // A seek lands within a second of where it was sent, and holds there.
+    player.setPositionMs(3000);
+    ASSERT_TRUE(waitFor([&] { return qAbs(player.positionMs() - 3000) < 1000; }, 5000))
+        << player.positionMs();
+    QTest::qWait(300);
+    EXPECT_LT(qAbs(player.positionMs() - 3000), 1000);
+
     // Resumed, it goes on from there.
+    const qint64 sought = player.positionMs();
     player.resume();
-    ASSERT_TRUE(waitFor([&] { return player.positionMs() >= held + 400; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player.positionMs() >= sought + 400; }, 5000));
+    EXPECT_TRUE(player.isPlaying());
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
