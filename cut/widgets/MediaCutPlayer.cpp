@@ -11,13 +11,15 @@ MediaCutPlayer::MediaCutPlayer(QObject* parent) : QObject(parent) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     player_ = new QMediaPlayer(this);
     player_->setLoops(1);
-    connect(
-        player_, &QMediaPlayer::errorOccurred, this,
-        [this](QMediaPlayer::Error error, const QString& text) {
-            if (error != QMediaPlayer::NoError)
-                reportProblem(
-                    QStringLiteral("This file cannot be played here (%1).").arg(text.trimmed()));
-        });
+    connect(player_, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString& text) {
+                if (error == QMediaPlayer::NoError)
+                    return;
+                QString reason = text.trimmed();
+                while (reason.endsWith(QLatin1Char('.')))
+                    reason.chop(1);
+                reportProblem(QStringLiteral("This file cannot be played here (%1).").arg(reason));
+            });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaCutPlayer::statusChanged);
     connect(player_, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
         if (video && pictureChecked_)
