@@ -4,6 +4,7 @@
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
 #include "cut/widgets/CutWindow.h"
+#include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
@@ -51,6 +52,9 @@ public:
     void quit(int exitCode) override { QCoreApplication::exit(exitCode); }
     QWidget* window = nullptr;
 };
+
+const QString kCutWaitsForConversion =
+    QStringLiteral("The start and end of an entry can be set when the conversion has finished.");
 
 } // namespace
 
@@ -107,8 +111,15 @@ bool GuiSession::start(const QStringList& files) {
     AppContext& ctx = core.context();
 
     QObject::connect(&window, &MainWindow::filesDropped, &core, &Korvalin::filesDropped);
-    QObject::connect(&window, &MainWindow::listDoubleClicked, &core,
-                     [&ctx] { lbVideoFilesDblClick(ctx); });
+    QObject::connect(&window, &MainWindow::listDoubleClicked, &core, [&core, &ctx] {
+        // Opening analyses the entry in the job state that a running
+        // conversion still needs (its source, its sample's follow-up).
+        if (core.queue().passRunning()) {
+            ctx.messages.show(kCutWaitsForConversion);
+            return;
+        }
+        lbVideoFilesDblClick(ctx);
+    });
     // The list's view needs the window's font and cursor.
     core.list().hooks.lineTextWidth = [&window](const QString& text) {
         return window.fontMetrics().horizontalAdvance(text);

@@ -146,6 +146,28 @@ TEST_F(CutSession, LockedTimesReachTheNextConversion) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
+TEST_F(CutSession, NotWhileAConversionRuns) {
+    test::ClipSpec spec;
+    spec.seconds = 3;
+    const QString first = test::copyAs(test::clip(spec), dir.path(), "first.mkv");
+    const QString second = test::copyAs(test::clip(spec), dir.path(), "second.mkv");
+    addOnList({first, second});
+    ASSERT_EQ(list()->count(), 2);
+    session->core().panel().ConvertBtn.click();
+    ASSERT_TRUE(session->core().queue().passRunning());
+    doubleClickLine(1);
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes, QStringList{"The start and end of an entry can be set when the conversion "
+                                 "has finished."});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<CutWindow*>(w) && w->isVisible());
+    // Both entries still convert as they were.
+    ASSERT_TRUE(waitFor([this] { return !session->core().queue().passRunning(); }, 120000));
+    const QString log = logText();
+    EXPECT_EQ(log.count(QStringLiteral("HandBrakeCLI\" -i ")), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains("--start-at"));
+}
+
 TEST_F(CutSession, AnAudioEntryIsRefusedWithTheMessage) {
     test::ClipSpec spec;
     spec.extension = "mp3";
