@@ -81,8 +81,9 @@ protected:
         boxWatch.start(20);
     }
     void TearDown() override {
-        if (window)
-            window->player().stop();
+        // The player's threads end before the leak check looks at them.
+        window.reset();
+        QTest::qWait(300);
     }
 
     template <typename W> W* find(const char* name) {

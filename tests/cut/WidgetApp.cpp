@@ -8,6 +8,13 @@ namespace {
 class WidgetApplication : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Without a sound server GStreamer picks the OpenAL sink, whose
+        // threads leave thread-local storage that this LeakSanitizer's
+        // tracer crashes on at exit. The tests need no sound: leave it out.
+        QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
+        if (!ranks.isEmpty())
+            ranks += ',';
+        qputenv("GST_PLUGIN_FEATURE_RANK", ranks + "openalsink:NONE");
         static int argc = 1;
         static char name[] = "cut_window_tests";
         static char* argv[] = {name, nullptr};
