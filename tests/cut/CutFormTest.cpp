@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace kv {
 namespace {
@@ -277,6 +278,10 @@ const RuleCase kRules[] = {
          EXPECT_EQ(r.form.SelFileLabel.caption(), "other.mkv");
      }},
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CutRules : public ::testing::TestWithParam<RuleCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kv {
 namespace {
 
@@ -25,6 +27,10 @@ const MaskCase kMaskCases[] = {
     {"  :  :  ", "  :  :  ", "00:00:00", true},   {"ab:cd:ef", "  :  :  ", "00:00:00", true},
     {"123:45:67", "23:45:67", "23:45:67", false},
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << '"' << c.given << '"';
+}
 
 class TimeMask : public ::testing::TestWithParam<MaskCase> {};
 
