@@ -13,6 +13,10 @@ packages=(
     handbrake-cli lame yt-dlp libmediainfo0v5
     # test fixtures and the readers that check our archives
     ffmpeg mediainfo 7zip p7zip-full libarchive-tools
+    # sending the media report (the GnuTLS flavour: the OpenSSL one removes libmediainfo-dev)
+    libcurl4-gnutls-dev
+    # the local FTPS server of the report upload tests
+    python3-pyftpdlib python3-openssl
 )
 
 missing=()
