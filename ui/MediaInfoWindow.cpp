@@ -34,6 +34,38 @@ QToolButton* stripButton(QWidget* parent, const char* name, QStyle::StandardPixm
 
 } // namespace
 
+qreal alignedTabDistance(const QFontMetricsF& metrics, const QString& memoText) {
+    // Label widths by the number of tabs that follow them.
+    QList<qreal> narrowest(4, 1e9), widest(4, 0);
+    for (const QString& line : memoText.split(QLatin1Char('\n'))) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        qsizetype tabs = 0;
+        while (tab + tabs < line.size() && line[tab + tabs] == QLatin1Char('\t'))
+            ++tabs;
+        if (tabs > 3)
+            continue;
+        const qreal width = metrics.horizontalAdvance(line.left(tab));
+        narrowest[tabs] = qMin(narrowest[tabs], width);
+        widest[tabs] = qMax(widest[tabs], width);
+    }
+    // A label followed by t tabs reaches stop 3 when its width lies in
+    // [(3 - t) d, (4 - t) d); the first d that holds for every label wins.
+    const qreal gap = 4;
+    for (qreal d = qMax<qreal>(widest[3] + gap, 16); d < 400; d += 1) {
+        bool fits = true;
+        for (int t = 1; t <= 3 && fits; ++t) {
+            if (widest[t] == 0)
+                continue;
+            fits = narrowest[t] >= (3 - t) * d && widest[t] + gap < (4 - t) * d;
+        }
+        if (fits)
+            return d;
+    }
+    return metrics.averageCharWidth() * 8;
+}
+
 MediaInfoWindow::MediaInfoWindow(MediaInfoForm& form, Dialogs dialogs, QWidget* parent)
     : QDialog(parent), form_(form), dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("MediaInfoForm"));
@@ -139,6 +171,7 @@ void MediaInfoWindow::mirror() {
     setWindowTitle(form_.caption());
     if (form_.memoText() != shownMemo_) {
         shownMemo_ = form_.memoText();
+        memo_->setTabStopDistance(alignedTabDistance(QFontMetricsF(memo_->font()), shownMemo_));
         memo_->setPlainText(shownMemo_);
         // The caret at the start, scrolled into view.
         memo_->moveCursor(QTextCursor::Start);

@@ -10,6 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QFrame;
+class QFontMetricsF;
 
 namespace kv {
 
@@ -52,6 +53,11 @@ private:
     QToolButton* sendInfoButton_ = nullptr;
     QToolButton* copyButton_ = nullptr;
 };
+
+// The memo's tab stop distance: one at which each label's run of tabs ends
+// at the third stop, so the colons line up in the memo's font (eight
+// average characters when no distance does).
+qreal alignedTabDistance(const QFontMetricsF& metrics, const QString& memoText);
 
 // The save dialog's filter in Qt's form.
 QString reportSaveFilter();

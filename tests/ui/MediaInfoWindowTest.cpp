@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,19 @@ TEST_F(MediaInfoWindowTest, ShowsTheReportWithItsCaptionFontAndCaret) {
     EXPECT_EQ(find<QWidget>("SaveMediaInformationBtn")->toolTip(), "Save Information");
     EXPECT_EQ(find<QWidget>("SendInfoToMeBtn")->toolTip(), "Send information to analyze");
     EXPECT_FALSE(find<QWidget>("SendInfoPnl")->isVisible());
+    // The colons of the field lines line up in the memo's font.
+    QList<int> colonX;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const int colon = block.text().indexOf("\t: ");
+        if (colon < 0)
+            continue;
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + block.text().indexOf(": "));
+        colonX.append(memo->cursorRect(cursor).left());
+    }
+    ASSERT_GT(colonX.size(), 10);
+    for (int x : colonX)
+        EXPECT_EQ(x, colonX.first());
     screenshot("media-info-report");
 }
 
