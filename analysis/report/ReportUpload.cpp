@@ -1,15 +1,13 @@
 #include "analysis/report/ReportUpload.h"
 
+#include "analysis/report/CurlLibrary.h"
+
 #include "app/SettingsFile.h"
 #include "app/SettingsPanel.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QThread>
-
-#include <curl/curl.h>
-
-#include <mutex>
 
 namespace kv {
 namespace {
@@ -31,11 +29,11 @@ bool plainHost(const QString& host) {
     return !host.isEmpty();
 }
 
-QByteArray escaped(CURL* curl, const QString& text) {
+QByteArray escaped(const CurlLibrary& api, CURL* curl, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    char* out = curl_easy_escape(curl, utf8.constData(), int(utf8.size()));
+    char* out = api.easy_escape(curl, utf8.constData(), int(utf8.size()));
     const QByteArray result(out ? out : "");
-    curl_free(out);
+    api.free(out);
     return result;
 }
 
@@ -68,17 +66,16 @@ int cancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel && cancel->load() ? 1 : 0;
 }
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyHandle {
-    CURL* curl = curl_easy_init();
+    explicit EasyHandle(const CurlLibrary& api) : api(api), curl(api.easy_init()) {}
     ~EasyHandle() {
         if (curl)
-            curl_easy_cleanup(curl); // says QUIT on the way out
+            api.easy_cleanup(curl); // says QUIT on the way out
     }
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+    const CurlLibrary& api;
+    CURL* curl;
 };
 
 } // namespace
@@ -116,8 +113,14 @@ UploadResult uploadFile(const UploadSettings& settings, const QString& localFile
         return result;
     }
 
-    initialiseCurlOnce();
-    EasyHandle easy;
+    QString loadError;
+    const CurlLibrary* library = curlLibrary(&loadError);
+    if (!library) {
+        result.error = loadError;
+        return result;
+    }
+    const CurlLibrary& api = *library;
+    EasyHandle easy(api);
     CURL* curl = easy.curl;
     if (!curl) {
         result.error = QStringLiteral("the transfer library could not start");
@@ -132,50 +135,50 @@ UploadResult uploadFile(const UploadSettings& settings, const QString& localFile
                             QByteArray::number(settings.port) + '/';
     const QByteArray listUrl = base;
     const QByteArray storeUrl =
-        base + escaped(curl, remoteFolder) + '/' + escaped(curl, remoteName);
+        base + escaped(api, curl, remoteFolder) + '/' + escaped(api, curl, remoteName);
 
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
+    api.easy_setopt(curl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     // Login apart from the address, so that no part of it is read as URL.
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     settings.allowPlainFtp ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    api.easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    api.easy_setopt(curl, CURLOPT_USE_SSL,
+                    settings.allowPlainFtp ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
+    api.easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        api.easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     const long timeout = settings.timeoutSeconds;
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, recordAnswers);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &answers);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // feeds recordAnswers only
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cancelled);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    api.easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    api.easy_setopt(curl, CURLOPT_DEBUGFUNCTION, recordAnswers);
+    api.easy_setopt(curl, CURLOPT_DEBUGDATA, &answers);
+    api.easy_setopt(curl, CURLOPT_VERBOSE, 1L); // feeds recordAnswers only
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cancelled);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
 
     // The listing: its content is not used.
-    curl_easy_setopt(curl, CURLOPT_URL, listUrl.constData());
-    curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    CURLcode code = curl_easy_perform(curl);
+    api.easy_setopt(curl, CURLOPT_URL, listUrl.constData());
+    api.easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    CURLcode code = api.easy_perform(curl);
 
     if (code == CURLE_OK) {
         // CWD to the folder, then STOR, on the same connection.
-        curl_easy_setopt(curl, CURLOPT_URL, storeUrl.constData());
-        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 0L);
-        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFile);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &file);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        code = curl_easy_perform(curl);
+        api.easy_setopt(curl, CURLOPT_URL, storeUrl.constData());
+        api.easy_setopt(curl, CURLOPT_DIRLISTONLY, 0L);
+        api.easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        api.easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        api.easy_setopt(curl, CURLOPT_READFUNCTION, readFile);
+        api.easy_setopt(curl, CURLOPT_READDATA, &file);
+        api.easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        code = api.easy_perform(curl);
     }
 
     if (code == CURLE_OK) {
@@ -184,7 +187,7 @@ UploadResult uploadFile(const UploadSettings& settings, const QString& localFile
     }
     QString why = QString::fromUtf8(reason).trimmed();
     if (why.isEmpty())
-        why = QString::fromUtf8(curl_easy_strerror(code));
+        why = QString::fromUtf8(api.easy_strerror(code));
     result.error = why;
     if (!answers.last.isEmpty())
         result.error +=
