@@ -2,19 +2,27 @@
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/report/MediaInfoForm.h"
 #include "analysis/report/ReportText.h"
+#include "app/startup/Korvalin.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
+#include "ui/GuiRun.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -206,6 +214,71 @@ TEST_F(MediaInfoWindowTest, SendPanelOpensWithItsTextsAndCancelHidesIt) {
     // The typed address stays.
     click("SendInfoToMeBtn");
     EXPECT_EQ(find<QLineEdit>("EmailEdit")->text(), "me@ab.cd");
+}
+
+// Answers the next file dialog with `path`; what it suggested lands in
+// `*suggested`.
+void answerFileDialog(QTimer& timer, const QString& path, QString* suggested) {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, path, suggested] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            timer.stop();
+            timer.disconnect();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            if (suggested)
+                *suggested = name->text();
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+            return;
+        }
+    });
+    timer.start(20);
+}
+
+TEST(MediaInfoSession, TheMainWindowsButtonOpensTheReportAndItsSaveDialog) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lib"));
+    const QDir lib(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"));
+    for (const QFileInfo& entry : lib.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), dir.filePath("lib/" + entry.fileName())));
+    const QString film = test::copyAs(test::clip({}), dir.path(), "film.mkv");
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+
+    GuiSession session(dir.path() + '/');
+    ASSERT_TRUE(session.start({}));
+    session.show();
+    QApplication::processEvents();
+    auto* window = session.window().findChild<MediaInfoWindow*>("MediaInfoForm");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    session.core().job().DiscJob = true;
+    QTimer answer;
+    answerFileDialog(answer, film, nullptr);
+    QTest::mouseClick(session.window().findChild<QAbstractButton*>("MediaInfoBtn"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(session.core().job().DiscJob);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "MediaInfo - film.mkv");
+    QDir().mkpath("screenshots");
+    window->grab().save("screenshots/media-info-from-the-main-window.png");
+
+    QString suggested;
+    const QString saved = dir.filePath("report.txt");
+    QTimer saveAnswer;
+    answerFileDialog(saveAnswer, saved, &suggested);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("SaveMediaInformationBtn"),
+                      Qt::LeftButton);
+    EXPECT_EQ(suggested, "film_mediainfo.txt");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(
+        "General\r\nComplete name                : " + film.toUtf8() + "\r\n"));
+    window->hide();
+    session.shutDown();
 }
 
 TEST(MediaInfoButton, ClearsTheDiscJob) {
