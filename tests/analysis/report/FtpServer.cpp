@@ -61,6 +61,10 @@ FtpServer::FtpServer(Mode mode, const QString& user, const QString& password) {
 }
 
 FtpServer::~FtpServer() {
+    stop();
+}
+
+void FtpServer::stop() {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(5000);

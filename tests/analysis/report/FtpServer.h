@@ -23,6 +23,8 @@ public:
     // The server's self-signed certificate (subjectAltName IP:127.0.0.1),
     // for the client to trust.
     QString caFile() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+    // Ends the server; its port stays as it was, with nobody listening.
+    void stop();
     // What the server wrote to its log so far.
     QString log();
 

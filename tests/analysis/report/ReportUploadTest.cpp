@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace kv::test {
@@ -145,17 +147,22 @@ TEST(ReportUpload, FailuresAreReportedAndLeaveNoLocalFile) {
         FtpServer::Mode mode;
         QString serverPassword;
         bool trustCertificate;
-        const char* inMessage; // part of the server's answer or the reason
+        const char* inMessage;   // part of the server's answer or the reason
+        bool serverGone = false; // nobody listens on the port any more
     } cases[] = {
         {"refused login", FtpServer::Mode::Tls, "other", true, "530"},
         {"dropped connection", FtpServer::Mode::Drop, kPassword, true, ""},
         {"untrusted certificate", FtpServer::Mode::Tls, kPassword, false, ""},
+        {"no server", FtpServer::Mode::Drop, kPassword, true, "onnect", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FtpServer server(c.mode, kUser, c.serverPassword);
-        ASSERT_TRUE(server.running());
-        SendFixture f(&server);
+        auto server = std::make_unique<FtpServer>(c.mode, kUser, c.serverPassword);
+        ASSERT_TRUE(server->running());
+        SendFixture f(server.get());
+        const QString root = server->root();
+        if (c.serverGone)
+            server->stop();
         if (!c.trustCertificate)
             f.set("SendCAFile", "");
         f.send();
@@ -170,7 +177,7 @@ TEST(ReportUpload, FailuresAreReportedAndLeaveNoLocalFile) {
         EXPECT_TRUE(f.form.sendPanelVisible());
         EXPECT_FALSE(f.form.sending());
         EXPECT_TRUE(f.localSendFiles().isEmpty());
-        EXPECT_TRUE(uploaded(server).isEmpty());
+        EXPECT_TRUE(QDir(root + "/SendInfo").isEmpty());
         EXPECT_TRUE(f.t.log.lines().filter("ERROR while sending").size() == 1);
         f.expectNoPassword();
     }
