@@ -120,14 +120,15 @@ UploadResult uploadFile(const UploadSettings& settings, const QString& localFile
         return result;
     }
     const CurlLibrary& api = *library;
+    // Declared before the handle: its cleanup (QUIT) still writes to them.
+    ServerAnswers answers;
+    char reason[CURL_ERROR_SIZE] = {};
     EasyHandle easy(api);
     CURL* curl = easy.curl;
     if (!curl) {
         result.error = QStringLiteral("the transfer library could not start");
         return result;
     }
-    ServerAnswers answers;
-    char reason[CURL_ERROR_SIZE] = {};
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     const QByteArray caFile = QFile::encodeName(settings.caFile);
