@@ -26,6 +26,11 @@ MediaInfoForm::MediaInfoForm(AppContext& ctx, QObject* parent) : QObject(parent)
     connect(&uploader_, &ReportUploader::finished, this, &MediaInfoForm::uploadFinished);
 }
 
+MediaInfoForm::~MediaInfoForm() {
+    if (!localSendFile_.isEmpty())
+        QFile::remove(localSendFile_);
+}
+
 void MediaInfoForm::formCreate() {
     const LanguageTable& lang = ctx_.lang;
     texts_.openHint = lang.text(LangSection::GENERAL, 8);

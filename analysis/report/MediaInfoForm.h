@@ -23,6 +23,8 @@ class MediaInfoForm : public QObject {
     Q_OBJECT
 public:
     explicit MediaInfoForm(AppContext& ctx, QObject* parent = nullptr);
+    // A running upload is cancelled; its local file goes too.
+    ~MediaInfoForm() override;
 
     // The window's fixed texts, from the language table.
     struct Texts {

@@ -183,6 +183,25 @@ TEST(ReportUpload, FailuresAreReportedAndLeaveNoLocalFile) {
     }
 }
 
+TEST(ReportUpload, ClosingDuringAnUploadCancelsItAndRemovesTheLocalFile) {
+    FtpServer server(FtpServer::Mode::Silent, kUser, kPassword);
+    ASSERT_TRUE(server.running());
+    SendFixture f(&server);
+    // A second form on the same program folder, closed while it sends.
+    auto form = std::make_unique<MediaInfoForm>(f.t.ctx);
+    form->formCreate();
+    form->buildMediaReport();
+    form->sendInfoToMeBtnClick();
+    form->sendInfoBtnClick();
+    ASSERT_TRUE(form->sending());
+    EXPECT_EQ(f.localSendFiles().size(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    form.reset();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(f.localSendFiles().isEmpty());
+}
+
 TEST(ReportUpload, WithoutAServerTheSendButtonSaysSo) {
     SendFixture f(nullptr);
     f.send();
