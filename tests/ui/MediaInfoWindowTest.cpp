@@ -62,9 +62,9 @@ protected:
                                                return saveAnswer;
                                            }});
         film = test::copyAs(test::clip({}), t.dir.path(), "film.mkv");
-        ClipSpec spec;
-        spec.audio = {{}, {}};
-        second = test::copyAs(test::clip(spec), t.dir.path(), "second.file.mp4");
+        ClipSpec clipSpec;
+        clipSpec.audio = {{}, {}};
+        second = test::copyAs(test::clip(clipSpec), t.dir.path(), "second.file.mp4");
     }
     ~MediaInfoWindowTest() override { window.reset(); }
 

@@ -58,10 +58,10 @@ QTemporaryDir* MediaReportTest::toolDir = nullptr;
 MediaInfoLibrary* MediaReportTest::library = nullptr;
 
 TEST_F(MediaReportTest, OneVideoTwoAudioGivesNumberedAudioSections) {
-    ClipSpec spec;
-    spec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")},
-                  {QStringLiteral("ac3"), QStringLiteral("fre")}};
-    const QString path = clip(spec);
+    ClipSpec clipSpec;
+    clipSpec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")},
+                      {QStringLiteral("ac3"), QStringLiteral("fre")}};
+    const QString path = clip(clipSpec);
     ASSERT_FALSE(path.isEmpty());
     const MediaReport report = readMediaReport(library, path);
     EXPECT_TRUE(report.readable);
@@ -125,10 +125,10 @@ TEST_F(MediaReportTest, TwoVideoStreamsGetSectionsWithTheirOwnValues) {
 }
 
 TEST_F(MediaReportTest, SubtitleStreamGivesATextSection) {
-    ClipSpec spec;
-    spec.audio = {{}};
-    spec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")}};
-    const MediaReport report = readMediaReport(library, clip(spec));
+    ClipSpec clipSpec;
+    clipSpec.audio = {{}};
+    clipSpec.subtitles = {{QStringLiteral("srt"), QStringLiteral("eng")}};
+    const MediaReport report = readMediaReport(library, clip(clipSpec));
     EXPECT_EQ(headers(report.lines), (QStringList{"General", "Video", "Audio", "Text"}));
     const auto s = sections(report.lines);
     ASSERT_EQ(s.size(), 4);

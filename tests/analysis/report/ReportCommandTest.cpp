@@ -42,9 +42,9 @@ QByteArray expectedReport(const QStringList& paths) {
 }
 
 TEST(ReportCommand, PrintsTheSavedFormAndExitsZero) {
-    ClipSpec spec;
-    spec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")}};
-    const QString path = clip(spec);
+    ClipSpec clipSpec;
+    clipSpec.audio = {{QStringLiteral("aac"), QStringLiteral("eng")}};
+    const QString path = clip(clipSpec);
     const ProgramRun run = korvalin({"--report", path});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
