@@ -19,6 +19,10 @@ packages=(
     gstreamer1.0-plugins-good
     gstreamer1.0-plugins-bad
     gstreamer1.0-libav
+    # sending the media report (the GnuTLS flavour: the OpenSSL one removes libmediainfo-dev)
+    libcurl4-gnutls-dev
+    # the local FTPS server of the report upload tests
+    python3-pyftpdlib python3-openssl
 )
 
 missing=()

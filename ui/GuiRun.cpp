@@ -1,5 +1,6 @@
 #include "ui/GuiRun.h"
 
+#include "analysis/report/MediaInfoForm.h"
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
@@ -9,6 +10,7 @@
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
 #include "ui/MainWindow.h"
+#include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
 
 #include <QApplication>
@@ -82,6 +84,8 @@ struct GuiSession::Parts {
     MainWindow window;
     // Made at its first opening: the player starts the media framework.
     std::unique_ptr<CutWindow> cutWindow;
+    MediaInfoForm mediaInfoForm{core.context()};
+    std::unique_ptr<MediaInfoWindow> mediaInfoWindow;
 };
 
 GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
@@ -168,6 +172,21 @@ bool GuiSession::start(const QStringList& files) {
             &window, QString(), QString(), QStringLiteral("Srt Files (*.srt)")));
     });
     panel.PasswordBtn.setHandler([&ctx, &window] { showPasswordDialog(ctx, &window); });
+    // The media information window, created after the other windows.
+    MediaInfoForm& mediaInfoForm = parts_->mediaInfoForm;
+    mediaInfoForm.formCreate();
+    parts_->mediaInfoWindow = std::make_unique<MediaInfoWindow>(
+        mediaInfoForm,
+        MediaInfoWindow::Dialogs{chooseFiles,
+                                 [&window](const QString& suggested) {
+                                     return QFileDialog::getSaveFileName(
+                                         &window, QString(), suggested, reportSaveFilter());
+                                 }},
+        &window);
+    panel.MediaInfoBtn.setHandler([&ctx, &mediaInfoForm, chooseFiles] {
+        mediaInfoBtnClick(ctx);
+        mediaInfoForm.fileChosen(chooseFiles());
+    });
     panel.FileListBtn.setHandler(
         [&panel] { panel.FileListPanel.setVisible(!panel.FileListPanel.visible()); });
     panel.SetBtn.setHandler(

@@ -1,3 +1,4 @@
+#include "analysis/report/ReportCommand.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
 
@@ -15,6 +16,9 @@ const char* const kUsage =
     "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"
+    "  --report FILES [--save OUT.txt]\n"
+    "             no window: print (or save) the media information report of\n"
+    "             each file\n"
     "  --version  print the version\n"
     "  --help     print this text\n";
 
@@ -22,6 +26,8 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     bool batch = false;
+    bool report = false;
+    QString saveTo;
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -37,11 +43,25 @@ int main(int argc, char** argv) {
             batch = true;
             continue;
         }
+        if (arg == QLatin1String("--report")) {
+            report = true;
+            continue;
+        }
+        if (arg == QLatin1String("--save") && i + 1 < argc) {
+            saveTo = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
         if (arg.startsWith(QLatin1String("--"))) {
             QTextStream(stderr) << "Unknown option " << arg << "\n" << kUsage;
             return 2;
         }
         files.append(arg);
+    }
+
+    if (report || !saveTo.isEmpty()) {
+        const QCoreApplication reportApp(argc, argv);
+        return kv::runReport(QCoreApplication::applicationDirPath() + QLatin1Char('/'), files,
+                             saveTo);
     }
 
     // Without a display there is no window to wait for: convert and exit.
