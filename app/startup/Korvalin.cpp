@@ -225,8 +225,11 @@ bool Korvalin::startUp(const QStringList& files) {
     }
     // What a killed earlier run left half-written goes; this run's own
     // partial files are recorded from now on.
-    for (const QString& file : partial_files::removeLeftovers(job_.AppFolder))
+    const QStringList leftovers = partial_files::removeLeftovers(job_.AppFolder);
+    for (const QString& file : leftovers)
         log_.add(QStringLiteral(" Partial file of an earlier run removed: ") + file);
+    if (!leftovers.isEmpty())
+        log_.writeFile();
     partial_files::openJournal(job_.AppFolder);
 
     // The panels' items and handlers, then the first half of the settings.

@@ -412,13 +412,14 @@ std::vector<SafetyCase> cases() {
     c.push_back(
         {"UnwritableRunLogIsReportedOnce",
          {},
-         [](World&, RunOptions& o) {
-             o.fileSizeLimit = 300; // the run log is larger
-             return QStringList{};
+         [](World& w, RunOptions&) {
+             // A folder where log.txt should go: every write fails.
+             QDir().mkpath(w.path("app/log.txt"));
+             return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
          },
          0,
          {},
-         {},
+         {QStringLiteral("^src/film\\.mkv$")},
          {},
          [](const World& w, const RunResult& r) {
              EXPECT_EQ(r.err.count(QStringLiteral("Cannot write ") + w.path("app/log.txt")), 1)
@@ -514,7 +515,12 @@ TEST_P(Safety, UserFilesStayAndOnlyFinishedWorkAppears) {
 
     const test::Snapshot after = test::takeSnapshot(w.root, skip);
     const test::SnapshotChange change = test::compareSnapshots(before, after);
-    printFigures(sc.name, before, change);
+    test::SnapshotChange userChange = change;
+    userChange.bytesChanged = 0;
+    for (const QString& path : change.changed)
+        if (!sc.mayChange.contains(path))
+            userChange.bytesChanged += before.value(path).size;
+    printFigures(sc.name, before, userChange);
     if (sc.status >= 0)
         EXPECT_EQ(r.status, sc.status) << r.out.toStdString() << r.err.toStdString();
     else
