@@ -1,4 +1,5 @@
 #include "app/PartialFiles.h"
+#include "app/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,37 @@ TEST_F(PartialFilesTest, LeftoversOfADeadRunGoButNothingElse) {
     EXPECT_TRUE(QFile::exists(path("live.kvpart.mkv")));
     EXPECT_TRUE(QFile::exists(path("kvpart-999999998.lst")));
 }
+
+struct FormatCase {
+    const char* name;
+    QByteArray bytes;
+    bool readable;
+};
+
+class SettingsFileFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(SettingsFileFormat, OnlyTextWithLineEndsOfItsFormatIsRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.ini"));
+    ASSERT_TRUE(writeFile(path, GetParam().bytes));
+    EXPECT_EQ(SettingsFile::readableAsSettings(path), GetParam().readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileFormat,
+    ::testing::Values(FormatCase{"CrLf", "[Korvalin]\r\nFormat=mkv\r\n", true},
+                      FormatCase{"Lf", "[Korvalin]\nFormat=mkv\n", true},
+                      FormatCase{"Utf8WithMark",
+                                 "\xEF\xBB\xBF[Korvalin]\r\nLang=Fran\xC3\xA7\x61is\r\n", true},
+                      FormatCase{"Latin1", "[Korvalin]\r\nLang=Fran\xE7\x61is\r\n", true},
+                      FormatCase{"Utf16", QByteArray("\xFF\xFE[\0K\0]\0\r\0\n\0", 12), false},
+                      FormatCase{"CrOnly", "[Korvalin]\rFormat=mkv\r", false},
+                      FormatCase{"Binary",
+                                 QByteArray("\x7F"
+                                            "ELF\x02\x01\x01\0\0\0",
+                                            10),
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kv

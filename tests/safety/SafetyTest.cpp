@@ -9,6 +9,7 @@
 // run and compares it after, and lists what is new against what the case
 // allows.
 
+#include "jobs/archive/StoredPassword.h"
 #include "tests/safety/UserFiles.h"
 #include "tests/support/Clips.h"
 
@@ -424,6 +425,26 @@ std::vector<SafetyCase> cases() {
          [](const World& w, const RunResult& r) {
              EXPECT_EQ(r.err.count(QStringLiteral("Cannot write ") + w.path("app/log.txt")), 1)
                  << r.err.toStdString();
+         }});
+
+    c.push_back(
+        {"PasswordUnderAnotherKeyMakesNoArchiveAndKeepsTheFilm",
+         {QStringLiteral("Split=1"), QStringLiteral("SplitSize=0"), QStringLiteral("DeleteAfter=1"),
+          QStringLiteral("Encryption=2"),
+          QStringLiteral("Password=") +
+              encipherStoredPassword(QStringLiteral("film night"), builtInArchivePassphrase()),
+          QStringLiteral("PasswordKey=AnotherPassphraseChosenLater")},
+         [](World& w, RunOptions&) { return QStringList{w.clip(QStringLiteral("src/film.mp4"))}; },
+         -1,
+         {},
+         {QStringLiteral("^src/film\\.mkv$")},
+         {},
+         [](const World&, const RunResult& r) {
+             EXPECT_TRUE(
+                 r.err.contains(QStringLiteral("The stored archive password cannot be read")))
+                 << r.err.toStdString();
+             EXPECT_TRUE(r.out.contains(QStringLiteral("(the archive was not made: ")))
+                 << r.out.toStdString();
          }});
 
     c.push_back({"FullDiskLeavesNoFilm",
