@@ -29,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -120,9 +121,30 @@ public:
 };
 
 struct Interruption {
-    int signalNumber = 0;            // 0: none
-    std::function<bool()> when = {}; // polled until true, then the signal goes
+    int signalNumber = 0;               // 0: none
+    std::function<bool()> when = {};    // polled until true, then the signal goes
+    std::function<void()> instead = {}; // what happens then instead of the signal
 };
+
+// Kills with SIGKILL every process whose command line names `path` (the
+// encoder writing it), as a crash or the OOM killer would.
+void killWriterOf(const QString& path) {
+    const QByteArray wanted = QFile::encodeName(path);
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        bool numeric = false;
+        const int id = pid.toInt(&numeric);
+        if (!numeric || id == ::getpid())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (!args.isEmpty() && args.first().endsWith("HandBrakeCLI") && args.contains(wanted) &&
+            !args.first().contains("/app/lib/"))
+            ::kill(id, SIGKILL);
+    }
+}
 
 struct RunResult {
     int status = -1; // the exit code, or 128 + the signal that ended it
@@ -191,14 +213,18 @@ RunResult runProgram(const World& w, const QStringList& files, const RunOptions&
         clock.start();
         while (p->state() == QProcess::Running && clock.elapsed() < 120000) {
             if (options.interruption.when()) {
-                ::kill(pid_t(p->processId()), options.interruption.signalNumber);
+                if (options.interruption.instead)
+                    options.interruption.instead();
+                else
+                    ::kill(pid_t(p->processId()), options.interruption.signalNumber);
                 sent = true;
                 break;
             }
             p->waitForFinished(10);
         }
     }
-    const bool crashedBySignal = sent && options.interruption.signalNumber == SIGKILL;
+    const bool crashedBySignal =
+        sent && options.interruption.signalNumber == SIGKILL && !options.interruption.instead;
     RunResult r = finish(p);
     r.interrupted = sent;
     if (crashedBySignal)
@@ -483,6 +509,26 @@ std::vector<SafetyCase> cases() {
                          EXPECT_TRUE(w.log().contains(line));
                      }});
     }
+
+    c.push_back({"EncoderKilledMidEncodeLeavesNoFilm",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     const QString partial = w.path("src/film.kvpart.mkv");
+                     o.interruption = {SIGKILL, [partial] { return sizeOf(partial) > 0; },
+                                       [partial] { killWriterOf(partial); }};
+                     return QStringList{w.clip(QStringLiteral("src/film.mp4"), 20, 320, 240)};
+                 },
+                 -1,
+                 {},
+                 {},
+                 {},
+                 [](const World& w, const RunResult& r) {
+                     EXPECT_TRUE(r.interrupted);
+                     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") +
+                                                w.path("src/film.mp4") +
+                                                QStringLiteral(" (the encoder was stopped")))
+                         << r.out.toStdString();
+                 }});
 
     c.push_back({"SigtermDuringASplitArchive",
                  {QStringLiteral("Split=1"), QStringLiteral("SplitSize=1")},
