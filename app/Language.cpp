@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/MessageSink.h"
+#include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPanel.h"
 #include "state/PanelModel.h"
@@ -125,8 +126,11 @@ QStringList readLanguageFileLines(const QString& path, bool* ok) {
             *ok = false;
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
+    // Never more than the limit and one byte: a huge file, or a link to an
+    // endless device, must not take the program's memory.
+    const QByteArray bytes = file.read(kMaxLanguageFileSize + 1);
+    const bool readOk =
+        file.error() == QFileDevice::NoError && bytes.size() <= kMaxLanguageFileSize;
     if (ok)
         *ok = readOk;
     return readOk ? splitLines(decodeLanguageFileBytes(bytes)) : QStringList{};
@@ -203,9 +207,10 @@ QString LanguageTable::text(LangSection section, int n) const {
 
 namespace {
 
-// The name a language file offers itself under, or an empty text.
-QString offeredName(const QString& path) {
-    bool ok = false;
+// The name a language file offers itself under, or an empty text; `ok`
+// false when the file is too large or unreadable.
+QString offeredName(const QString& path, bool& ok) {
+    ok = false;
     const QStringList lines = readLanguageFileLines(path, &ok);
     for (qsizetype i = 0; ok && i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -231,7 +236,8 @@ bool containsCaseless(const QStringList& names, const QString& name) {
 
 } // namespace
 
-void listLanguageFiles(const QString& folder, QStringList& names, QStringList& files) {
+void listLanguageFiles(const QString& folder, QStringList& names, QStringList& files,
+                       QStringList* skipped) {
     names = {QStringLiteral("English")};
     files = {QString()};
     const QDir dir(folder);
@@ -242,7 +248,10 @@ void listLanguageFiles(const QString& folder, QStringList& names, QStringList& f
     const QStringList entries =
         dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& fileName : entries) {
-        const QString name = offeredName(dir.filePath(fileName));
+        bool ok = false;
+        const QString name = offeredName(dir.filePath(fileName), ok);
+        if (!ok && skipped)
+            skipped->append(dir.filePath(fileName));
         if (name.isEmpty() || containsCaseless(names, name))
             continue;
         names.append(name);
@@ -281,7 +290,10 @@ QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
 
     QStringList names;
     QStringList fileNames;
-    listLanguageFiles(languagesFolder, names, fileNames);
+    QStringList skipped;
+    listLanguageFiles(languagesFolder, names, fileNames, &skipped);
+    for (const QString& file : skipped)
+        ctx.log.add(QStringLiteral(" Language file skipped (too large or unreadable): ") + file);
     ctx.panel.cbLanguage.setItems(names);
     ctx.panel.cbLanguage.setItemIndex(0);
 

@@ -58,7 +58,10 @@ const QString& languageFileErrorMessage();
 // or UTF-16 (LE/BE); otherwise valid UTF-8 is read as UTF-8, anything else as
 // Windows-1252. Lines end at CR LF, LF or a lone CR. *ok is false when the
 // file could not be read.
+// A file larger than kMaxLanguageFileSize (a real one is about 10 KB) is not
+// read: it counts as unreadable, and only that much more is ever taken in.
 QStringList readLanguageFileLines(const QString& path, bool* ok = nullptr);
+inline constexpr qint64 kMaxLanguageFileSize = 1024 * 1024;
 // The same decoding for bytes already read.
 QString decodeLanguageFileBytes(const QByteArray& bytes);
 
@@ -66,7 +69,9 @@ QString decodeLanguageFileBytes(const QByteArray& bytes);
 // from the *.txt files of `folder`, taken in file-name order. A file is
 // offered under the name on the line after its "[Language]" line; a file
 // without one, or with a name already offered (case aside), is left out.
-void listLanguageFiles(const QString& folder, QStringList& names, QStringList& files);
+// Files too large or unreadable are named in `skipped`.
+void listLanguageFiles(const QString& folder, QStringList& names, QStringList& files,
+                       QStringList* skipped = nullptr);
 
 // The English name of the user's locale language ("German" for de_DE);
 // "English" for the C/POSIX locale, which Qt treats as English.

@@ -30,7 +30,10 @@ bool RunLog::writeFile() const {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    return replaceFileAtomically(filePath_, bytes);
+    const bool ok = replaceFileAtomically(filePath_, bytes);
+    if (!ok && onWriteFailure_)
+        onWriteFailure_(filePath_);
+    return ok;
 }
 
 const QString& RunLog::separator() {

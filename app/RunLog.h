@@ -26,6 +26,11 @@ public:
     // replaced atomically; false when it could not be written.
     bool writeFile() const;
 
+    // Called with the path whenever writing log.txt fails.
+    void setWriteFailureHandler(std::function<void(const QString& path)> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
+
     // The time-of-day source, replaceable in tests.
     void setClock(std::function<QString()> clock) { clock_ = std::move(clock); }
 
@@ -36,6 +41,7 @@ private:
     QString filePath_;
     QStringList lines_;
     std::function<QString()> clock_;
+    std::function<void(const QString&)> onWriteFailure_;
 };
 
 } // namespace kv

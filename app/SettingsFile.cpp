@@ -119,7 +119,7 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
         if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0) {
             // Keep the key's spelling as the file has it.
             lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
-            return writeDefault(path_, lines);
+            return written(writeDefault(path_, lines));
         }
     }
     if (sectionStart < 0) {
@@ -128,7 +128,30 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
     } else {
         lines.insert(lastInSection + 1, entry);
     }
-    return writeDefault(path_, lines);
+    return written(writeDefault(path_, lines));
+}
+
+bool SettingsFile::written(bool ok) const {
+    if (!ok && onWriteFailure_)
+        onWriteFailure_(path_);
+    return ok;
+}
+
+bool SettingsFile::readableAsSettings(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // nothing there to keep aside
+    const QByteArray bytes = file.read(1024 * 1024);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
+            return false; // CR-only line ends
+        if (c < 0x20 && c != '\r' && c != '\n' && c != '\t')
+            return false;
+    }
+    return true;
 }
 
 bool SettingsFile::writeDefault(const QString& path, const QStringList& lines) {

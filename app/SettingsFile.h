@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kv {
 
 // The settings file: a Windows-style INI file whose section and key names
@@ -26,9 +28,22 @@ public:
     // Writes `lines` as a new file, each line ended by CR LF.
     static bool writeDefault(const QString& path, const QStringList& lines);
 
+    // Whether the file at `path` can be read as this format: 8-bit or UTF-8
+    // text with LF or CR LF line ends. UTF-16, CR-only line ends and binary
+    // content cannot (they would read as defaults and be rewritten garbled).
+    static bool readableAsSettings(const QString& path);
+
+    // Called with the path whenever a write fails (read-only folder, full
+    // disk): the settings the user changes would be lost without a word.
+    void setWriteFailureHandler(std::function<void(const QString& path)> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
+
 private:
     QStringList loadLines() const;
+    bool written(bool ok) const;
     QString path_;
+    std::function<void(const QString&)> onWriteFailure_;
 };
 
 // Replaces `path` with `bytes` atomically; false on any failure, in which case

@@ -5,6 +5,7 @@
 #include "app/Desktop.h"
 #include "app/Language.h"
 #include "app/MessageSink.h"
+#include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/OutputName.h"
 #include "jobs/VideoJobEnd.h"
@@ -142,12 +143,19 @@ void startAudioEncoder(AppContext& ctx) {
                                 job.pieces.OutputBase));
     ctx.log.writeFile();
     ctx.panel.ConvertBtn.setEnabled(false);
+    // lame writes a partial file; the MP3 takes its name when lame ended well.
+    const QString claimed =
+        claimOutputName(job.pieces.OutputBase, false, [] { return randomGenerator(6); });
+    if (!claimed.isEmpty())
+        job.pieces.OutputBase = claimed;
     const bool started =
-        ctx.audioRunner &&
-        ctx.audioRunner->start(
-            lib + QStringLiteral("lame"),
-            lameArguments(job.LameBitrateArgs, job.pieces.InputPath, job.pieces.OutputBase), lib);
+        !claimed.isEmpty() && ctx.audioRunner &&
+        ctx.audioRunner->start(lib + QStringLiteral("lame"),
+                               lameArguments(job.LameBitrateArgs, job.pieces.InputPath,
+                                             partialPathFor(job.pieces.OutputBase)),
+                               lib);
     if (!started) {
+        dropPartialFile(partialPathFor(job.pieces.OutputBase));
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
         ctx.panel.ConvertBtn.setEnabled(true);
     }
@@ -160,6 +168,14 @@ void cpATerminate(AppContext& ctx, int exitCode,
     ctx.log.event(QStringLiteral("CONVERT FINISHED."));
     ctx.log.add(RunLog::endSeparator());
     ctx.log.add(RunLog::endSeparator());
+    const QString written = partialPathFor(ctx.job.pieces.OutputBase);
+    if (exitCode == 0 && plainFileSize(written) > 0) {
+        const QString placed = placeFinishedFile(written, ctx.job.pieces.OutputBase,
+                                                 [] { return randomGenerator(6); });
+        if (!placed.isEmpty())
+            ctx.job.pieces.OutputBase = placed;
+    }
+    dropPartialFile(written);
     const QString mp3 = ctx.job.pieces.OutputBase;
     const QString archivePath = mp3 + QStringLiteral(".zip");
 
@@ -170,7 +186,9 @@ void cpATerminate(AppContext& ctx, int exitCode,
         outcome.source = ctx.job.CurrentSource;
         outcome.toolExitCode = exitCode;
         const qint64 size = fileSizeOf(mp3);
-        if (size > 0) {
+        if (!ctx.job.ArchiveError.isEmpty()) {
+            outcome.reason = QStringLiteral("the archive was not made: ") + ctx.job.ArchiveError;
+        } else if (size > 0) {
             outcome.produced = true;
             outcome.output = mp3;
         } else if (archived) {
@@ -186,6 +204,7 @@ void cpATerminate(AppContext& ctx, int exitCode,
         if (finished)
             finished(outcome);
     };
+    ctx.job.ArchiveError.clear();
     if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, mp3, archivePath, rest);
         return;

@@ -3,8 +3,10 @@
 #include "app/AppContext.h"
 #include "app/Language.h"
 #include "app/MessageSink.h"
+#include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
+#include "encoder/OutputName.h"
 #include "encoder/Presets.h"
 #include "encoder/VideoBitrate.h"
 #include "state/JobState.h"
@@ -178,6 +180,24 @@ EncoderCommand assembleEncoderCommand(const QString& appFolder, const CommandPie
     return command;
 }
 
+bool claimEncoderOutput(AppContext& ctx) {
+    CommandPieces& p = ctx.job.pieces;
+    const QString ext = QLatin1Char('.') + p.ContainerExt;
+    // A sample may take the name of an earlier sample: its end never
+    // replaces that file, it then picks a free name.
+    const QString claimed =
+        claimOutputName(p.OutputBase + ext, ctx.job.SampleMode, [] { return randomGenerator(6); });
+    if (claimed.isEmpty())
+        return false;
+    if (claimed != p.OutputBase + ext) {
+        p.OutputBase = claimed.chopped(ext.size());
+        if (ctx.job.LogDetails)
+            ctx.log.add(QStringLiteral(" Saved filename with path: %") + claimed +
+                        QLatin1Char('%'));
+    }
+    return true;
+}
+
 void startVideoEncoder(AppContext& ctx) {
     PanelModel& panel = ctx.panel;
     JobState& job = ctx.job;
@@ -217,7 +237,14 @@ void startVideoEncoder(AppContext& ctx) {
         return;
     }
 
-    const EncoderCommand command = assembleEncoderCommand(job.AppFolder, p);
+    // A folder that takes no file fails the encoder, which says so itself.
+    claimEncoderOutput(ctx);
+    EncoderCommand command = assembleEncoderCommand(job.AppFolder, p);
+    // The log shows the film's name; the encoder writes the partial file.
+    CommandPieces written = p;
+    written.OutputBase = partialPathFor(p.OutputBase + QLatin1Char('.') + p.ContainerExt);
+    written.OutputBase.chop(p.ContainerExt.size() + 1);
+    command.arguments = assembleEncoderCommand(job.AppFolder, written).arguments;
     ctx.log.add(command.logLine);
     ctx.log.writeFile();
     panel.ConvertBtn.setEnabled(false);
@@ -225,6 +252,7 @@ void startVideoEncoder(AppContext& ctx) {
         ctx.videoRunner &&
         ctx.videoRunner->start(command.program, command.arguments, command.workingFolder);
     if (!started) {
+        dropPartialFile(partialPathFor(p.OutputBase + QLatin1Char('.') + p.ContainerExt));
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
         panel.ConvertBtn.setEnabled(true);
     }

@@ -36,6 +36,12 @@ QStringList splitArgumentText(const QString& text);
 // counted or removed.
 QString reduceBlanks(const QString& text, const QList<bool>& isPath);
 
+// Claims the partial file the encoder writes (OutputBase + ".kvpart." +
+// ContainerExt), moving OutputBase to a new "_" + six characters name while
+// the film's name or its partial name is taken (another job, or another
+// instance, got there first). False when the folder takes no file.
+bool claimEncoderOutput(AppContext& ctx);
+
 // StartVideoEncoder: window state, the start lines, the sample refusal, the
 // command, and the start through ctx.videoRunner.
 void startVideoEncoder(AppContext& ctx);

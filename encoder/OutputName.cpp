@@ -1,6 +1,7 @@
 #include "encoder/OutputName.h"
 
 #include "app/AppContext.h"
+#include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
 #include "encoder/PictureOptions.h"
@@ -8,7 +9,6 @@
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace kv {
@@ -88,7 +88,9 @@ QString uniqueOutputBase(const QString& folder, const QString& baseName, const Q
                          const std::function<QString()>& drawSuffix) {
     const QString plain = folder + baseName;
     QString base = plain;
-    while (QFileInfo::exists(base + QLatin1Char('.') + extension))
+    // Any entry takes a name, a link (even a dangling one) included: the
+    // encoder would write through it.
+    while (entryExists(base + QLatin1Char('.') + extension))
         base = plain + QLatin1Char('_') + drawSuffix();
     return base;
 }

@@ -3,7 +3,9 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/PartialFiles.h"
 #include "app/RunLog.h"
+#include "encoder/OutputName.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
 #include "list/ConversionList.h"
@@ -40,9 +42,25 @@ bool sourceWasDownloaded(const AppContext& ctx) {
 }
 
 // Steps 5 to 15 of a full conversion's end, once the archive step is over.
+// After a failed archive step only the window goes back to idle: the film
+// stays, nothing is deleted or opened, and the entry counts as failed.
 void finishJob(AppContext& ctx, const QString& finishedFile, const QString& archivePath,
-               bool archived, bool downloadedSource, const VideoJobEndHooks& hooks) {
+               bool archived, bool downloadedSource, const QString& failure,
+               const VideoJobEndHooks& hooks) {
     ctx.panel.ConvertBtn.setEnabled(true);
+    if (!ctx.job.ArchiveError.isEmpty() || !failure.isEmpty()) {
+        JobOutcome outcome;
+        outcome.source = ctx.job.CurrentSource;
+        outcome.reason = failure.isEmpty()
+                             ? QStringLiteral("the archive was not made: ") + ctx.job.ArchiveError
+                             : failure;
+        resetWindowAfterJob(ctx);
+        ctx.log.add(RunLog::endSeparator());
+        ctx.log.writeFile();
+        if (hooks.finished)
+            hooks.finished(outcome);
+        return;
+    }
     const QString input = ctx.job.pieces.InputPath;
     if (downloadedSource && QFile::exists(input))
         QFile::remove(input);
@@ -75,22 +93,65 @@ void finishJob(AppContext& ctx, const QString& finishedFile, const QString& arch
         hooks.finished(outcome);
 }
 
-void endOfResult(AppContext& ctx, const VideoJobEndHooks& hooks) {
+void endOfResult(AppContext& ctx, const QString& failure, const VideoJobEndHooks& hooks) {
     const CommandPieces& p = ctx.job.pieces;
     const QString finishedFile = p.OutputBase + QLatin1Char('.') + p.ContainerExt;
     const QString archivePath = p.OutputBase + QStringLiteral(".zip");
     const bool downloaded = sourceWasDownloaded(ctx);
-    if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
+    ctx.job.ArchiveError.clear();
+    if (failure.isEmpty() && ctx.panel.MakeAnArchiveChk.checked() &&
+        jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, finishedFile, archivePath,
                        [&ctx, finishedFile, archivePath, downloaded, hooks](bool archived) {
-                           finishJob(ctx, finishedFile, archivePath, archived, downloaded, hooks);
+                           finishJob(ctx, finishedFile, archivePath, archived, downloaded, {},
+                                     hooks);
                        });
         return;
     }
-    finishJob(ctx, finishedFile, archivePath, false, downloaded, hooks);
+    finishJob(ctx, finishedFile, archivePath, false, downloaded, failure, hooks);
 }
 
 } // namespace
+
+QString settleEncoderOutput(AppContext& ctx, int exitCode) {
+    CommandPieces& p = ctx.job.pieces;
+    const QString ext = QLatin1Char('.') + p.ContainerExt;
+    const QString finalPath = p.OutputBase + ext;
+    const QString partial = partialPathFor(finalPath);
+    const qint64 size = plainFileSize(partial);
+    if (size < 0) {
+        partial_files::forget(partial);
+        return QStringLiteral("the encoder wrote no file");
+    }
+    if (exitCode == 0 && size > kCorruptFileSize) {
+        QString error;
+        const QString placed = placeFinishedFile(
+            partial, finalPath, [] { return randomGenerator(6); }, &error);
+        if (!placed.isEmpty()) {
+            if (placed != finalPath) {
+                // Another run took the name meanwhile: its file stays.
+                p.OutputBase = placed.chopped(ext.size());
+                ctx.log.add(QStringLiteral(" Saved filename with path: %") + placed +
+                            QLatin1Char('%'));
+            }
+            return {};
+        }
+        ctx.log.add(QStringLiteral(" ERROR: ") + error);
+        dropPartialFile(partial);
+        return QStringLiteral("the film could not take its name: ") + error;
+    }
+    dropPartialFile(partial);
+    if (exitCode == 0) {
+        ctx.log.add(QStringLiteral(" The file is corrupt, Korvalin deletes it."));
+        return QStringLiteral("the encoder wrote no usable file");
+    }
+    const QString ended = exitCode < 0 ? QStringLiteral("the encoder was stopped or crashed")
+                                       : QStringLiteral("the encoder ended with exit code ") +
+                                             QString::number(exitCode);
+    ctx.log.add(QLatin1Char(' ') + ended + QStringLiteral("; its partial file ") + partial +
+                QStringLiteral(" is removed."));
+    return ended + QStringLiteral("; its partial output was removed");
+}
 
 void resetWindowAfterJob(AppContext& ctx) {
     if (ctx.desktop && !ctx.job.TakenClipboardText.isEmpty()) {
@@ -128,6 +189,7 @@ void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks
         showIdleButtons(ctx);
         ctx.log.writeFile();
         if (ctx.panel.AlwaysMakeASampleBox.checked()) {
+            settleEncoderOutput(ctx, exitCode);
             // The entry wants the full film too: convert it now.
             if (hooks.analyseVideoFile)
                 hooks.analyseVideoFile();
@@ -141,7 +203,8 @@ void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks
         if (ctx.desktop)
             ctx.desktop->restoreWindow();
         logFinished(ctx);
-        endOfResult(ctx, hooks);
+        const QString failure = settleEncoderOutput(ctx, exitCode);
+        endOfResult(ctx, failure, hooks);
         return;
     }
     if (ctx.desktop)
@@ -149,7 +212,8 @@ void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks
     logFinished(ctx);
     ctx.log.add(RunLog::endSeparator());
     showIdleButtons(ctx);
-    endOfResult(ctx, hooks);
+    const QString failure = settleEncoderOutput(ctx, exitCode);
+    endOfResult(ctx, failure, hooks);
 }
 
 } // namespace kv

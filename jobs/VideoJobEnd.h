@@ -21,6 +21,13 @@ struct VideoJobEndHooks {
 // is opened. The exit code is not looked at.
 void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& hooks);
 
+// The encoder wrote its partial file (OutputBase + ".kvpart." +
+// ContainerExt): when the encoder ended well and the file passes the size
+// judgment it takes the film's name (or, when another run took that name
+// meanwhile, a free "_" + six characters one, which OutputBase then names);
+// otherwise it is removed. Returns why there is no film, empty when there is.
+QString settleEncoderOutput(AppContext& ctx, int exitCode);
+
 // The steps both end handlers share once the result is known: the
 // clipboard, the cut fields, ResizeBox and the list buttons back to idle.
 void resetWindowAfterJob(AppContext& ctx);

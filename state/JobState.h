@@ -42,6 +42,13 @@ struct JobState {
     int ArchiveEncryption = -1; // EncryptionBox entry
     bool ArchiveDeleteAfter = false;
     QString ArchivePassword;
+    // Why the job's archive step failed; empty when it did not. The steps
+    // after a failed archive step are not run, and the entry counts as
+    // failed.
+    QString ArchiveError;
+    // The stored archive password does not decipher under the current
+    // PasswordKey: no archive is made until the user enters a password.
+    bool StoredPasswordUnreadable = false;
 
     // The web address taken from the clipboard for this run; the clipboard
     // is emptied at a job's end only while it still holds it.

@@ -17,6 +17,27 @@ namespace kv {
 
 namespace {
 
+// A name as one line of output: its control characters escaped, so that a
+// file name can neither break a line nor fake one ("Done: ..." for a script).
+QString printable(const QString& name) {
+    QString text;
+    text.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            text += QStringLiteral("\\n");
+        else if (u == u'\r')
+            text += QStringLiteral("\\r");
+        else if (u == u'\t')
+            text += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            text += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0');
+        else
+            text += c;
+    }
+    return text;
+}
+
 // Messages that would be message boxes go to standard error.
 class StderrMessages : public MessageSink {
 public:
@@ -47,23 +68,26 @@ int runBatch(const QString& appFolder, const QStringList& files) {
         ++finished;
         clearProgress();
         if (outcome.produced && outcome.toolExitCode == 0) {
-            out << "Done: " << outcome.source << " -> " << outcome.output << '\n';
+            out << "Done: " << printable(outcome.source) << " -> " << printable(outcome.output)
+                << '\n';
         } else if (outcome.produced) {
             // A file was written, but the tool did not end cleanly: it may
             // hold only part of the source.
             ++failures;
-            out << "Failed: " << outcome.source << " (the encoder ended with exit code "
-                << outcome.toolExitCode << "; its output " << outcome.output << " was kept)\n";
+            out << "Failed: " << printable(outcome.source) << " (the encoder ended with exit code "
+                << outcome.toolExitCode << "; its output " << printable(outcome.output)
+                << " was kept)\n";
         } else {
             ++failures;
-            out << "Failed: " << outcome.source << " (" << outcome.reason << ")\n";
+            out << "Failed: " << printable(outcome.source) << " (" << printable(outcome.reason)
+                << ")\n";
         }
         out.flush();
     });
     QObject::connect(&core.queue(), &QueueDriver::entryStarted, &core,
                      [&](int, const QString& source) {
                          clearProgress();
-                         out << "Converting: " << source << '\n';
+                         out << "Converting: " << printable(source) << '\n';
                          out.flush();
                      });
     if (terminal) {

@@ -3,6 +3,9 @@
 #include "analysis/SampleButton.h"
 #include "analysis/VideoAnalysis.h"
 #include "app/Desktop.h"
+#include "app/InterruptWatch.h"
+#include "app/MessageSink.h"
+#include "app/PartialFiles.h"
 #include "app/startup/LogHeader.h"
 #include "app/startup/SiteLists.h"
 #include "app/startup/SystemInfo.h"
@@ -17,6 +20,7 @@
 #include "jobs/QueueDriver.h"
 #include "jobs/VideoJobEnd.h"
 #include "jobs/archive/ArchiveSettings.h"
+#include "jobs/archive/ArchiveStep.h"
 #include "jobs/archive/PasswordForm.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
@@ -27,6 +31,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace kv {
 
@@ -46,9 +54,48 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
     list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
     createRunners();
+    interrupts_ = std::make_unique<InterruptWatch>([this](int s) { interrupted(s); });
+    settings_.setWriteFailureHandler([this](const QString& path) { reportWriteFailure(path); });
+    log_.setWriteFailureHandler([this](const QString& path) { reportWriteFailure(path); });
+}
+
+void Korvalin::reportWriteFailure(const QString& path) {
+    // Once per file and run: the program keeps working, the user knows.
+    if (writeFailuresShown_.contains(path))
+        return;
+    writeFailuresShown_.insert(path);
+    const QString text =
+        QStringLiteral("Cannot write ") + path +
+        QStringLiteral(" (read-only folder or full disk): ") +
+        (path == settings_.path() ? QStringLiteral("changed settings are not saved.")
+                                  : QStringLiteral("the run log is not saved."));
+    ctx_.messages.show(text, MessageSink::Icon::Error);
 }
 
 Korvalin::~Korvalin() = default;
+
+void Korvalin::interrupted(int signalNumber) {
+    // Nothing may write any more before the partial files go: the tools
+    // (their runners kill and reap their process groups), then the archive.
+    videoRunner_.reset();
+    audioRunner_.reset();
+    ctx_.videoRunner = ctx_.audioRunner = nullptr;
+    cancelArchiveSteps();
+    const QStringList removed = partial_files::removeAll();
+    const QString what = QStringLiteral("Interrupted by ") +
+                         QLatin1String(signalName(signalNumber)) +
+                         QStringLiteral("; unfinished work was not kept.");
+    log_.event(what);
+    for (const QString& file : removed)
+        log_.add(QStringLiteral(" Partial file removed: ") + file);
+    log_.writeFile();
+    partial_files::reset();
+    QTextStream(stderr) << what << '\n';
+    std::fflush(nullptr);
+    // The window, the list and the settings need no saving: every setting
+    // was written when it changed.
+    ::_exit(128 + signalNumber);
+}
 
 void Korvalin::setOutcomeSink(JobOutcomeSink sink) {
     outcomeSink_ = std::move(sink);
@@ -82,6 +129,7 @@ void Korvalin::createRunners() {
          [this](int exitCode) { videoJobEnded(exitCode); }});
     // The MP3 encoder's console output is not read.
     audioRunner_->setEvents({{}, [this](int exitCode) { audioJobEnded(exitCode); }});
+    videoRunner_->setSilenceLimit(encoderSilenceLimit());
 
     QueueSteps steps;
     steps.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
@@ -96,10 +144,34 @@ void Korvalin::createRunners() {
     connect(queue_.get(), &QueueDriver::passFinished, this, &Korvalin::passFinished);
 }
 
+std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
+    // The encoder prints its scan's lines and then a progress update every
+    // fraction of a second; two minutes of silence is a hung or stopped
+    // tool even on a slow disc scan. Tests shorten it.
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("KORVALIN_SILENCE_LIMIT", &ok);
+    return std::chrono::seconds(ok && seconds > 0 ? seconds : 120);
+}
+
 void Korvalin::videoJobEnded(int exitCode) {
     VideoJobEndHooks hooks;
     hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
-    hooks.finished = [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); };
+    QString silence;
+    if (videoRunner_ && videoRunner_->lastRunSilenced()) {
+        const auto limit =
+            std::chrono::duration_cast<std::chrono::seconds>(videoRunner_->silenceLimit());
+        silence = QStringLiteral("no progress for ") + QString::number(limit.count()) +
+                  QStringLiteral(" s");
+        log_.event(QStringLiteral("ERROR: the encoder printed ") + silence +
+                   QStringLiteral("; it was stopped."));
+    }
+    hooks.finished = [this, silence](JobOutcome outcome) {
+        if (!silence.isEmpty()) {
+            outcome.produced = false;
+            outcome.reason = silence;
+        }
+        queue_->jobEnded(outcome);
+    };
     cpTerminate(ctx_, exitCode, hooks);
 }
 
@@ -130,12 +202,35 @@ bool Korvalin::startUp(const QStringList& files) {
          {&panel_.ConvertStopBtn, &panel_.CPanel, &panel_.CProgressPnl, &panel_.AProgressPnl})
         shownWhileWorking->setVisible(false);
 
-    // A new run log; kv.ini from its default text when missing.
+    // A new run log; kv.ini from its default text when missing. A kv.ini
+    // that cannot be read as one would read as defaults and be rewritten
+    // garbled: it is kept aside and a fresh one written.
     QFile::remove(job_.AppFolder + QStringLiteral("log.txt"));
-    if (!QFile::exists(settings_.path()))
-        SettingsFile::writeDefault(settings_.path(), defaultSettingsLines());
+    QString keptAside;
+    if (QFile::exists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
+        keptAside = placeFinishedFile(settings_.path(), settings_.path() + QStringLiteral(".bad"),
+                                      [] { return QString::number(::getpid()); });
+    if (!QFile::exists(settings_.path()) &&
+        !SettingsFile::writeDefault(settings_.path(), defaultSettingsLines()))
+        reportWriteFailure(settings_.path());
     log_.clear();
     writeLogHeader(log_, readSystemInfo());
+    if (!keptAside.isEmpty()) {
+        const QString text = settings_.path() +
+                             QStringLiteral(" could not be read as a settings file. It was kept "
+                                            "as ") +
+                             keptAside + QStringLiteral(" and the default settings are used.");
+        log_.add(QStringLiteral(" ERROR: ") + text);
+        ctx_.messages.show(text, MessageSink::Icon::Error);
+    }
+    // What a killed earlier run left half-written goes; this run's own
+    // partial files are recorded from now on.
+    const QStringList leftovers = partial_files::removeLeftovers(job_.AppFolder);
+    for (const QString& file : leftovers)
+        log_.add(QStringLiteral(" Partial file of an earlier run removed: ") + file);
+    if (!leftovers.isEmpty())
+        log_.writeFile();
+    partial_files::openJournal(job_.AppFolder);
 
     // The panels' items and handlers, then the first half of the settings.
     initialisePanelItems(panel_, languageNames(), languageCodes());
@@ -183,6 +278,9 @@ void Korvalin::shutDown() {
     videoRunner_.reset();
     audioRunner_.reset();
     ctx_.videoRunner = ctx_.audioRunner = nullptr;
+    cancelArchiveSteps();
+    partial_files::removeAll();
+    partial_files::reset();
 }
 
 void Korvalin::addFilesChosen(const QStringList& files) {

@@ -11,12 +11,15 @@
 #include "state/PanelModel.h"
 
 #include <QObject>
+#include <QSet>
 
+#include <chrono>
 #include <memory>
 
 namespace kv {
 
 class ConversionList;
+class InterruptWatch;
 class ProcessRunner;
 class QueueDriver;
 
@@ -66,8 +69,15 @@ private:
     void createRunners();
     void installHandlers();
     SettingsHooks settingsHooks();
+    // How long the encoder may print nothing before it counts as hung.
+    static std::chrono::milliseconds encoderSilenceLimit();
     void videoJobEnded(int exitCode);
     void audioJobEnded(int exitCode);
+    // SIGINT, SIGTERM or SIGHUP: stops the tools, removes the partial
+    // files, logs it and ends the program with 128 + the signal's number.
+    void interrupted(int signalNumber);
+    // A write of kv.ini or log.txt failed: a message, once per file and run.
+    void reportWriteFailure(const QString& path);
 
     PanelModel panel_;
     JobState job_;
@@ -81,6 +91,8 @@ private:
     std::unique_ptr<ProcessRunner> audioRunner_;
     std::unique_ptr<QueueDriver> queue_;
     JobOutcomeSink outcomeSink_;
+    std::unique_ptr<InterruptWatch> interrupts_;
+    QSet<QString> writeFailuresShown_;
 };
 
 } // namespace kv

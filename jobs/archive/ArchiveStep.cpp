@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <set>
 
 namespace kv {
 
@@ -20,14 +21,30 @@ namespace {
 
 // One running archive step. It owns its worker and goes away after its
 // end has been handled, or with the application.
+struct ArchiveJob;
+std::set<ArchiveJob*>& runningJobs() {
+    static std::set<ArchiveJob*> jobs; // UI thread only
+    return jobs;
+}
+
 struct ArchiveJob {
+    ArchiveJob() { runningJobs().insert(this); }
+    ~ArchiveJob() { runningJobs().erase(this); }
+    ArchiveJob(const ArchiveJob&) = delete;
+    ArchiveJob& operator=(const ArchiveJob&) = delete;
+
     QObject lifetime;
     std::unique_ptr<ArchiveWorker> worker;
 };
 
 void disposeLater(ArchiveJob* job) {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [job] { delete job; }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [job] {
+            if (runningJobs().count(job))
+                delete job;
+        },
+        Qt::QueuedConnection);
 }
 
 // FileSizeOf: -1 when the file's attributes cannot be read.
@@ -40,6 +57,8 @@ void finishStep(AppContext& ctx, const QString& finishedFile, const ArchiveSetti
                 const zip::ZipResult& result, const std::function<void(bool)>& done) {
     ctx.panel.CProgressPnl.setVisible(false);
     if (!result.ok) {
+        ctx.job.ArchiveError =
+            result.error.isEmpty() ? QStringLiteral("unknown error") : result.error;
         ctx.log.add(QStringLiteral(" ERROR while compressing: ") + result.error);
         ctx.messages.show(QStringLiteral("Cannot compress file '") + finishedFile +
                               QStringLiteral("'. ") + result.error,
@@ -61,6 +80,11 @@ void finishStep(AppContext& ctx, const QString& finishedFile, const ArchiveSetti
 
 } // namespace
 
+void cancelArchiveSteps() {
+    while (!runningJobs().empty())
+        delete *runningJobs().begin();
+}
+
 void zipForgeOverallProgress(AppContext& ctx, double percent) {
     ctx.panel.ProgressBar.setValue(double(int(percent)));
 }
@@ -68,6 +92,7 @@ void zipForgeOverallProgress(AppContext& ctx, double percent) {
 void runArchiveStep(AppContext& ctx, const QString& finishedFile, const QString& archivePath,
                     std::function<void(bool archived)> done, const ArchiveLimits& limits) {
     const ArchiveSettings settings = jobArchiveSettings(ctx.job);
+    ctx.job.ArchiveError.clear();
     std::uint64_t volumeSize = settings.volumeBytes();
     if (volumeSize && limits.volumeSizeOverride)
         volumeSize = limits.volumeSizeOverride;
@@ -80,6 +105,14 @@ void runArchiveStep(AppContext& ctx, const QString& finishedFile, const QString&
     ctx.panel.CProgressPnl.setVisible(true);
     ctx.log.event(QStringLiteral("Compression started."));
 
+    if (size >= 0 && ctx.job.StoredPasswordUnreadable && settings.password.isEmpty()) {
+        // An archive under a password the user never gave would not open.
+        zip::ZipResult refused;
+        refused.error = QStringLiteral("the stored archive password cannot be read with the "
+                                       "current PasswordKey; enter the password again");
+        finishStep(ctx, finishedFile, settings, refused, done);
+        return;
+    }
     if (size < 0) {
         // A failed encoder left nothing to archive.
         ctx.panel.CProgressPnl.setVisible(false);

@@ -31,4 +31,8 @@ struct ArchiveLimits {
 void runArchiveStep(AppContext& ctx, const QString& finishedFile, const QString& archivePath,
                     std::function<void(bool archived)> done, const ArchiveLimits& limits = {});
 
+// Cancels every running archive step and waits for it: its partial files
+// are gone and its end is never handled (the program is being interrupted).
+void cancelArchiveSteps();
+
 } // namespace kv

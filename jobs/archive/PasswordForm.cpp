@@ -2,8 +2,11 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/MessageSink.h"
+#include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "jobs/archive/StoredPassword.h"
+#include "state/JobState.h"
 #include "state/PanelModel.h"
 
 namespace kv {
@@ -16,6 +19,14 @@ const QString kSection = QStringLiteral("Korvalin");
 
 QString passwordFormCaption(const LanguageTable& lang) {
     return lang.text(LangSection::SPANEL, 56);
+}
+
+void reportUnreadablePassword(AppContext& ctx) {
+    const QString text = QStringLiteral(
+        "The stored archive password cannot be read with the current PasswordKey. No archive is "
+        "made until the password is entered again in the archive settings.");
+    ctx.log.add(QStringLiteral(" ERROR: ") + text);
+    ctx.messages.show(text, MessageSink::Icon::Error);
 }
 
 void passwordFormCreate(AppContext& ctx) {
@@ -39,8 +50,13 @@ void passwordFormCreate(AppContext& ctx) {
         p.DeleteFileBox.setChecked(ctx.settings.read(kSection, QStringLiteral("DeleteAfter"),
                                                      QStringLiteral("0")) != QStringLiteral("0"));
         const QString stored = ctx.settings.read(kSection, QStringLiteral("Password"));
-        if (!stored.isEmpty())
-            p.PasswordEdit.setText(decipherStoredPassword(stored, archivePassphrase(ctx.settings)));
+        const QByteArray key = archivePassphrase(ctx.settings);
+        ctx.job.StoredPasswordUnreadable =
+            !stored.isEmpty() && !storedPasswordReadable(stored, key);
+        if (ctx.job.StoredPasswordUnreadable)
+            reportUnreadablePassword(ctx);
+        else if (!stored.isEmpty())
+            p.PasswordEdit.setText(decipherStoredPassword(stored, key));
     }
     p.EncryptionBox.setHandler([&ctx] { encryptionBoxChange(ctx); });
     p.DeleteFileBox.setHandler([&ctx] { deleteFileBoxClick(ctx); });
@@ -63,6 +79,7 @@ void okPassBtnClick(AppContext& ctx) {
     const QString typed = ctx.panel.PasswordEdit.text();
     if (typed.isEmpty())
         return;
+    ctx.job.StoredPasswordUnreadable = false;
     ctx.settings.write(kSection, QStringLiteral("Password"),
                        encipherStoredPassword(typed, archivePassphrase(ctx.settings)));
 }

@@ -16,6 +16,10 @@ QString passwordFormCaption(const LanguageTable& lang);
 // DeleteAfter, Password deciphered into PasswordEdit), then the handlers of
 // the three controls.
 void passwordFormCreate(AppContext& ctx);
+// The stored password does not decipher under the current PasswordKey: the
+// log and a message say so (at start-up; the archive step refuses to work
+// without a password then).
+void reportUnreadablePassword(AppContext& ctx);
 // EncryptionBoxChange: Encryption := "0", "1" or "2".
 void encryptionBoxChange(AppContext& ctx);
 // DeleteFileBoxClick: DeleteAfter := "1" or "0".

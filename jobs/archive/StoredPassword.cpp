@@ -86,7 +86,12 @@ QString encipherStoredPassword(const QString& typed, const QByteArray& passphras
     return QString::fromLatin1(sealed.toBase64());
 }
 
-QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase) {
+namespace {
+
+// The deciphered bytes, and whether their padding was well formed (it is
+// then removed).
+QByteArray decipherBytes(const QString& stored, const QByteArray& passphrase, bool& padded) {
+    padded = false;
     QByteArray sealed = QByteArray::fromBase64(stored.toLatin1());
     sealed.truncate(sealed.size() - sealed.size() % kBlock);
     if (sealed.isEmpty())
@@ -98,12 +103,26 @@ QString decipherStoredPassword(const QString& stored, const QByteArray& passphra
                      reinterpret_cast<std::uint8_t*>(plain.data()),
                      reinterpret_cast<const std::uint8_t*>(sealed.constData()));
     const int n = std::uint8_t(plain.back());
-    bool padded = n >= 1 && n <= kBlock;
+    padded = n >= 1 && n <= kBlock;
     for (int i = 1; padded && i <= n; ++i)
         padded = std::uint8_t(plain[plain.size() - i]) == n;
     if (padded)
         plain.chop(n);
-    return fromWindows1252(plain);
+    return plain;
+}
+
+} // namespace
+
+QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase) {
+    bool padded = false;
+    return fromWindows1252(decipherBytes(stored, passphrase, padded));
+}
+
+bool storedPasswordReadable(const QString& stored, const QByteArray& passphrase) {
+    bool padded = false;
+    const QByteArray plain = decipherBytes(stored, passphrase, padded);
+    // A stored password was trimmed and not empty.
+    return padded && !plain.isEmpty() && plain.trimmed().size() == plain.size();
 }
 
 } // namespace kv

@@ -24,5 +24,9 @@ QString encipherStoredPassword(const QString& typed, const QByteArray& passphras
 // The reverse: padding is removed only when well formed; a damaged value
 // gives whatever bytes result, never an error.
 QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase);
+// Whether the stored value deciphers under the passphrase to well-formed
+// padding: a value stored under another PasswordKey almost never does, and
+// an archive made with what it gives would not open with the user's password.
+bool storedPasswordReadable(const QString& stored, const QByteArray& passphrase);
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "jobs/archive/VolumeSink.h"
 
+#include "app/PartialFiles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -20,7 +22,8 @@ QString systemError() {
 } // namespace
 
 VolumeSink::VolumeSink(QString archivePath, std::uint64_t volumeSize)
-    : archivePath_(std::move(archivePath)), volumeSize_(volumeSize) {}
+    : archivePath_(std::move(archivePath)), stagingPath_(partialPathFor(archivePath_)),
+      volumeSize_(volumeSize) {}
 
 VolumeSink::~VolumeSink() {
     if (fd_ >= 0 || firstFd_ >= 0 || flusher_.joinable())
@@ -45,21 +48,29 @@ bool VolumeSink::fail(const QString& what) {
     return false;
 }
 
+bool VolumeSink::checkTarget(const QString& path) {
+    if (entryExists(path) && !isPlainFile(path))
+        return fail(path + QStringLiteral(" is a link or not a plain file; it was left untouched"));
+    return true;
+}
+
 bool VolumeSink::open() {
     disk_ = 0;
-    // A set replaces an older archive of the same name at once, so that a
-    // failed run never leaves the old one looking like its result.
-    if (volumeSize_)
-        QFile::remove(archivePath_);
+    // The set is written under partial names; an older set of the final
+    // names stays as it is until the new one is complete (finish).
+    if (!checkTarget(archivePath_))
+        return false;
     return openVolume();
 }
 
 bool VolumeSink::openVolume() {
-    const QString path = volumeSize_ ? volumeName(archivePath_, disk_) : archivePath_;
+    const QString path = volumeSize_ ? volumeName(stagingPath_, disk_) : stagingPath_;
     const QByteArray native = QFile::encodeName(path);
-    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A partial name someone else holds is not ours to overwrite.
+    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0)
         return fail(path + QStringLiteral(": ") + systemError());
+    partial_files::add(path);
     written_.append(path);
     if (disk_ == 0)
         firstFd_ = fd_;
@@ -207,17 +218,43 @@ bool VolumeSink::finish() {
             ok = fail(written_.first() + QStringLiteral(": ") + systemError());
         firstFd_ = -1;
     }
-    if (ok && volumeSize_) {
-        const QByteArray from = QFile::encodeName(written_.last());
-        const QByteArray to = QFile::encodeName(archivePath_);
-        if (::rename(from.constData(), to.constData()) != 0)
-            ok = fail(archivePath_ + QStringLiteral(": ") + systemError());
-        else
-            written_.last() = archivePath_;
-    }
+    if (ok)
+        ok = placeSet();
     if (!ok)
         discard();
     return ok;
+}
+
+// The complete set takes the final names: name.z01 ... and name.zip last,
+// replacing an older set's files of those names (plain files only, never
+// what a link points to), then the older set's further volumes go.
+bool VolumeSink::placeSet() {
+    const qsizetype count = written_.size();
+    QStringList finals;
+    for (qsizetype i = 0; i + 1 < count; ++i)
+        finals.append(volumeName(archivePath_, std::uint32_t(i)));
+    finals.append(archivePath_);
+    for (const QString& target : std::as_const(finals))
+        if (!checkTarget(target))
+            return false;
+    QStringList older;
+    for (std::uint32_t disk = std::uint32_t(count - 1);; ++disk) {
+        const QString volume = volumeName(archivePath_, disk);
+        if (!isPlainFile(volume))
+            break;
+        older.append(volume);
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray from = QFile::encodeName(written_[i]);
+        const QByteArray to = QFile::encodeName(finals[i]);
+        if (::rename(from.constData(), to.constData()) != 0)
+            return fail(finals[i] + QStringLiteral(": ") + systemError());
+        partial_files::forget(written_[i]);
+        written_[i] = finals[i];
+    }
+    for (const QString& volume : std::as_const(older))
+        QFile::remove(volume);
+    return true;
 }
 
 void VolumeSink::discard() {
@@ -227,8 +264,13 @@ void VolumeSink::discard() {
     if (firstFd_ >= 0)
         ::close(firstFd_);
     fd_ = firstFd_ = -1;
-    for (const QString& path : std::as_const(written_))
-        QFile::remove(path);
+    // Only the partial files go: a set already placed is complete.
+    for (const QString& path : std::as_const(written_)) {
+        if (path.contains(QLatin1String(kPartialMark))) {
+            QFile::remove(path);
+            partial_files::forget(path);
+        }
+    }
     written_.clear();
 }
 

@@ -15,6 +15,10 @@ namespace kv::zip {
 // The files an archive is written to: one archive, or PKWARE split volumes
 // name.z01, name.z02 ... with the last one named name.zip. Header records
 // go through writeRecord and never straddle two volumes; file data may.
+// The set is written under partial names (name.kvpart.z01 ...
+// name.kvpart.zip) and takes its final names only once complete; it then
+// replaces an older set of that name whole. A link or anything but a plain
+// file at a final name is left untouched and fails the archive.
 class VolumeSink {
 public:
     // volumeSize 0 writes a single archive at archivePath.
@@ -42,6 +46,8 @@ public:
     static QString volumeName(const QString& archivePath, std::uint32_t disk);
 
 private:
+    bool checkTarget(const QString& path);
+    bool placeSet();
     bool openVolume();
     bool closeVolume();
     bool writeAll(const char* data, std::size_t length);
@@ -54,6 +60,7 @@ private:
     bool waitForFlushes();
 
     QString archivePath_;
+    QString stagingPath_; // the partial name the set is written under
     std::uint64_t volumeSize_;
     int fd_ = -1;
     int firstFd_ = -1; // kept open while the first volume may be patched

@@ -35,6 +35,14 @@ ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
         if (process_)
             signalGroup(SIGKILL);
     });
+    silenceTimer_.setSingleShot(true);
+    connect(&silenceTimer_, &QTimer::timeout, this, [this] {
+        if (!process_ || stopping_)
+            return;
+        silenced_ = true;
+        stop();
+        signalGroup(SIGCONT); // a stopped tool must run to take its SIGTERM
+    });
 }
 
 ProcessRunner::~ProcessRunner() {
@@ -91,6 +99,7 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments,
     pending_.clear();
     stopping_ = false;
     crashed_ = false;
+    silenced_ = false;
     failedWhileStarting_ = false;
     process_ = process;
 
@@ -106,6 +115,8 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments,
     // a signal to the group would miss it.
     ::setpgid(pid_t(pid_), pid_t(pid_));
     active_ = true;
+    if (silenceLimit_.count() > 0 && events_.onRead)
+        silenceTimer_.start(silenceLimit_);
     return true;
 }
 
@@ -136,6 +147,8 @@ void ProcessRunner::dropProcess() {
 }
 
 void ProcessRunner::readArrived() {
+    if (silenceTimer_.isActive())
+        silenceTimer_.start(silenceLimit_);
     const QPointer<ProcessRunner> alive(this);
     ++inProcessSignal_;
     readOutput();
@@ -185,6 +198,7 @@ void ProcessRunner::processError(QProcess::ProcessError error) {
 
 void ProcessRunner::endRun(int exitCode) {
     killTimer_.stop();
+    silenceTimer_.stop();
     dropProcess();
     pid_ = 0;
     endCode_ = exitCode;

@@ -53,6 +53,13 @@ public:
     void stop() override;
 
     void setGracePeriod(std::chrono::milliseconds grace) { grace_ = grace; }
+    // A tool that prints nothing for this long (stopped, or hung) is
+    // stopped as by stop(); 0 (the default) lets it be silent for ever.
+    // Only a tool whose output is read is watched.
+    void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
+    std::chrono::milliseconds silenceLimit() const { return silenceLimit_; }
+    // The last run was stopped because it printed nothing for too long.
+    bool lastRunSilenced() const { return silenced_; }
     std::chrono::milliseconds gracePeriod() const { return grace_; }
     // The running tool's process id, 0 when no tool runs.
     qint64 processId() const;
@@ -85,6 +92,9 @@ private:
     bool crashed_ = false;
     QTimer killTimer_;
     std::chrono::milliseconds grace_ = kDefaultGracePeriod;
+    QTimer silenceTimer_;
+    std::chrono::milliseconds silenceLimit_{0};
+    bool silenced_ = false;
 };
 
 } // namespace kv

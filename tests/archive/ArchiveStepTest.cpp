@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,51 @@ TEST_F(ArchiveStepTest, FileAtTheThresholdIsSplitAndKept) {
     t.log.clear();
     EXPECT_EQ(run(limits), std::optional<bool>(true));
     EXPECT_TRUE(t.log.lines().contains(QStringLiteral(" Splitting: Disabled")));
+}
+
+// A new set replaces an older one of the name whole, and only once it is
+// complete; a link at one of its names fails the step and stays as it was.
+TEST_F(ArchiveStepTest, ANewSetReplacesTheOlderOneWholeAndNeverALink) {
+    t.panel.SplitBox.setItemIndex(1);
+    captureArchiveSettings(t.ctx);
+    ArchiveLimits limits;
+    limits.splitThreshold = 1;
+    limits.volumeSizeOverride = 64 * 1024;
+    ASSERT_EQ(run(limits), std::optional<bool>(true));
+    ASSERT_EQ(filesHere().size(), 6); // the film, five volumes
+
+    limits.volumeSizeOverride = 128 * 1024;
+    ASSERT_EQ(run(limits), std::optional<bool>(true));
+    EXPECT_EQ(filesHere(),
+              (QStringList{"Holiday.mkv", "Holiday.z01", "Holiday.z02", "Holiday.zip"}));
+    QByteArray out;
+    ASSERT_EQ(test::runTool("7z", {"x", "-so", archive}, &out), 0);
+    EXPECT_EQ(test::sha256Of(out), test::sha256Of(content));
+
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious"));
+    const QByteArray kept = test::writeNoiseFile(precious, 1000, 3);
+    const QString z02 = t.path(QStringLiteral("Holiday.z02"));
+    QFile::remove(z02);
+    ASSERT_TRUE(QFile::link(precious, z02));
+    QFile zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QByteArray oldZip = zip.readAll();
+    zip.close();
+
+    limits.volumeSizeOverride = 64 * 1024;
+    t.messages.shown.clear();
+    EXPECT_EQ(run(limits), std::optional<bool>(false));
+    EXPECT_EQ(QFile::symLinkTarget(z02), precious);
+    QFile target(precious);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), kept);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zip.readAll(), oldZip);
+    EXPECT_EQ(filesHere(),
+              (QStringList{"Holiday.mkv", "Holiday.z01", "Holiday.z02", "Holiday.zip"}));
+    EXPECT_TRUE(t.job.ArchiveError.contains(z02)) << t.job.ArchiveError.toStdString();
+    ASSERT_EQ(t.messages.shown.size(), 1);
 }
 
 // A full disk, made by a file-size limit: the partial archive and its

@@ -141,5 +141,23 @@ TEST_F(PasswordFormTest, PassphraseIsASettingWithTheBuiltInDefault) {
               QStringLiteral("pw"));
 }
 
+TEST_F(PasswordFormTest, PasswordStoredUnderAnotherKeyIsReportedAndNotShown) {
+    const QString stored = encipherStoredPassword(QStringLiteral("film night"), kKey);
+    EXPECT_TRUE(storedPasswordReadable(stored, kKey));
+    t.settings.write("Korvalin", "Password", stored);
+    t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb");
+    EXPECT_FALSE(storedPasswordReadable(stored, "SomeOtherLettersForTheKeyAb"));
+    passwordFormCreate(t.ctx);
+    EXPECT_TRUE(t.job.StoredPasswordUnreadable);
+    EXPECT_TRUE(t.panel.PasswordEdit.text().isEmpty());
+    EXPECT_EQ(t.messages.shown.size(), 1);
+    // A password entered again is stored under the new key and read back.
+    t.panel.PasswordEdit.setText(QStringLiteral("film night"));
+    t.panel.OKPassBtn.click();
+    EXPECT_FALSE(t.job.StoredPasswordUnreadable);
+    EXPECT_TRUE(storedPasswordReadable(t.settings.read("Korvalin", "Password"),
+                                       "SomeOtherLettersForTheKeyAb"));
+}
+
 } // namespace
 } // namespace kv

@@ -56,11 +56,12 @@ TEST(StartVideoEncoder, NormalProfileJobAsLoggedAndAsStarted) {
     ASSERT_EQ(f.runner.starts, 1);
     EXPECT_EQ(f.runner.program, f.program());
     EXPECT_EQ(f.runner.workingFolder, f.t.job.AppFolder + QStringLiteral("lib/"));
+    // The encoder writes the film under its partial name.
     EXPECT_EQ(f.runner.arguments, (QStringList{"-i",
                                                "/clips/holiday.avi",
                                                "--preset=Normal",
                                                "-o",
-                                               "/out/holiday.mkv",
+                                               "/out/holiday.kvpart.mkv",
                                                "-f",
                                                "mkv",
                                                "-w",
@@ -194,7 +195,7 @@ TEST(StartVideoEncoder, PathWithTwoBlanksReachesTheEncoderUnchanged) {
     f.run();
     ASSERT_EQ(f.runner.starts, 1);
     EXPECT_EQ(f.runner.arguments.mid(0, 2), (QStringList{"-i", "/clips/my  holiday.avi"}));
-    EXPECT_EQ(f.runner.arguments[4], QStringLiteral("/out/my  holiday.mkv"));
+    EXPECT_EQ(f.runner.arguments[4], QStringLiteral("/out/my  holiday.kvpart.mkv"));
     EXPECT_TRUE(f.t.log.lines().last().contains(QStringLiteral(R"(-i "/clips/my  holiday.avi")")));
 }
 
@@ -230,7 +231,7 @@ TEST_P(SampleLength, ShortSourcesAreRefused) {
         EXPECT_FALSE(f.t.job.JobFailed);
         EXPECT_TRUE(f.t.messages.shown.isEmpty());
         EXPECT_TRUE(f.runner.arguments.contains(QString::fromUtf8(c.start)));
-        EXPECT_TRUE(f.runner.arguments.contains(QStringLiteral("/out/holiday_sample.mkv")));
+        EXPECT_TRUE(f.runner.arguments.contains(QStringLiteral("/out/holiday_sample.kvpart.mkv")));
     }
 }
 

@@ -110,10 +110,13 @@ TEST_F(BatchRun, AResultOfAnEncoderThatFailedIsNotSuccess) {
     const BatchResult r = run({source}, encoder);
 
     EXPECT_NE(r.status, 0);
+    // Its file may hold only part of the film: it never takes the film's name.
     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") + source +
-                               QStringLiteral(" (the encoder ended with exit code 3; its output ") +
-                               folder.src + QStringLiteral("broken.mkv was kept)")))
+                               QStringLiteral(" (the encoder ended with exit code 3; its partial "
+                                              "output was removed)")))
         << r.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.src + QStringLiteral("broken.mkv")));
+    EXPECT_FALSE(QFileInfo::exists(folder.src + QStringLiteral("broken.kvpart.mkv")));
 }
 
 TEST_F(BatchRun, FailsForAFileThatCannotBeAdded) {
