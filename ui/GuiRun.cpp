@@ -128,6 +128,8 @@ bool GuiSession::start(const QStringList& files) {
         const QStringList chosen = chooseFiles();
         core.sampleFileChosen(chosen.isEmpty() ? QString() : chosen.first());
     });
+    panel.ConvertADiskFolderBtn.setHandler(
+        [&core, &window] { core.discFolderChosen(QFileDialog::getExistingDirectory(&window)); });
     panel.OutPutFolderBtn.setHandler([&core, &window] {
         core.outputFolderChosen(false, QFileDialog::getExistingDirectory(&window));
     });
