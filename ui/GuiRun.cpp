@@ -6,6 +6,7 @@
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
+#include "ui/DiscDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/PasswordDialog.h"
 
@@ -129,7 +130,7 @@ bool GuiSession::start(const QStringList& files) {
         core.sampleFileChosen(chosen.isEmpty() ? QString() : chosen.first());
     });
     panel.ConvertADiskFolderBtn.setHandler(
-        [&core, &window] { core.discFolderChosen(QFileDialog::getExistingDirectory(&window)); });
+        [&core, &window] { core.discFolderChosen(chooseDiscFolder(&window)); });
     panel.OutPutFolderBtn.setHandler([&core, &window] {
         core.outputFolderChosen(false, QFileDialog::getExistingDirectory(&window));
     });

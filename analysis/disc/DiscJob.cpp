@@ -124,14 +124,6 @@ void analyseMainFile(AppContext& ctx) {
 
 } // namespace
 
-void clearDiscState(AppContext& ctx) {
-    JobState& job = ctx.job;
-    job.DiscJob = false;
-    setKind(job, DiscKind::None);
-    job.BluRayInput.clear();
-    job.DiscImage.clear();
-}
-
 bool convertADiskFolderBtnClick(AppContext& ctx, const QString& chosen,
                                 const std::function<void()>& processNextFile) {
     return convertADiskFolderBtnClick(ctx, chosen, processNextFile, systemMountTable());

@@ -28,8 +28,4 @@ void processDiscCase(AppContext& ctx);
 // fails, starts the encoder on the disc.
 void analyseDiscFolder(AppContext& ctx);
 
-// The disc-type flags and the disc source, cleared when a disc run ends:
-// the naming and command line of later jobs must not take them for theirs.
-void clearDiscState(AppContext& ctx);
-
 } // namespace kv

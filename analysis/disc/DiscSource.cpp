@@ -71,8 +71,9 @@ DiscSource findDiscSource(const QString& chosen, const QString& mountTable) {
     const DiscType* type = discType(kind);
     if (!type)
         return source;
-    const QString media =
-        folder + QLatin1Char('/') + childNamed(folder, QLatin1String(type->mediaFolder));
+    // The root folder "/" already ends with the separator.
+    const QString parent = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString media = parent + childNamed(folder, QLatin1String(type->mediaFolder));
     // A VCD or SVCD is worked only when its film folder is there.
     if ((kind == DiscKind::Vcd || kind == DiscKind::Svcd) && !QFileInfo(media).isDir())
         return source;

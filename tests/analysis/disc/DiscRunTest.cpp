@@ -112,8 +112,17 @@ protected:
 
 TEST_F(DiscRun, DvdFolderConvertsFromItsVideoTsFolderUnderItsName) {
     startIdle();
+    // libdvdread's banner opens the encoder's output without a line end: the
+    // progress must still be read.
+    QStringList progress;
+    Control& label = core->panel().ConvertProgressLbl;
+    label.setViewListener([&] {
+        if (label.caption().trimmed().endsWith(u'%'))
+            progress << label.caption();
+    });
     const QString dvd = discs().dvdFolder;
     discButton(dvd);
+    EXPECT_FALSE(progress.isEmpty());
 
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].source, dvd);
@@ -147,17 +156,19 @@ TEST_F(DiscRun, DvdImageConvertsAsItIs) {
         << encoderLine().toStdString();
 }
 
-TEST_F(DiscRun, VcdAnalysesItsLargerFile) {
-    startIdle();
+TEST_F(DiscRun, VcdAnalysesItsLargerFileIntoTheDownloadFolderWithoutAnOutputFolder) {
+    ASSERT_TRUE(core->startUp({}));
     discButton(discs().vcdFolder);
 
     const QString media = discs().vcdFolder + "/MPEGAV";
-    EXPECT_EQ(logLines({" Found:", " " + media, " Analyse this:"}),
-              lines({" Found: VCD disc", " " + media + "/AVSEQ01.DAT", " " + media + "/AVSEQ02.DAT",
+    const QString downloads = folder.app + "downloads/";
+    EXPECT_EQ(logLines({" Found:", " Change output folder", " " + media, " Analyse this:"}),
+              lines({" Found: VCD disc", " Change output folder to: " + downloads,
+                     " " + media + "/AVSEQ01.DAT", " " + media + "/AVSEQ02.DAT",
                      " Analyse this: " + media + "/AVSEQ02.DAT"}));
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
-    EXPECT_EQ(outcomes[0].output, folder.out + "AVSEQ02.mkv");
+    EXPECT_EQ(outcomes[0].output, downloads + "AVSEQ02.mkv");
 }
 
 TEST_F(DiscRun, SvcdWinsOverVcd) {
