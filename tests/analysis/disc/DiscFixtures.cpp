@@ -9,6 +9,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
+#include <utility>
+
 namespace kv::test {
 
 namespace {
@@ -83,52 +87,103 @@ QString makeDvd(const QString& folder, const QString& work) {
                env);
 }
 
-DiscFixtures build() {
-    static QTemporaryDir dir;
-    DiscFixtures f;
-    const auto fail = [&f](const QString& what) {
-        if (f.failure.isEmpty())
-            f.failure = what;
-    };
-    if (!dir.isValid()) {
-        fail(QStringLiteral("no temporary folder"));
-        return f;
+// Bump when the way discs are made changes, so stale cached discs are not used.
+constexpr auto kGeneratorVersion = "discs-1";
+
+// Makes `name` in the shared cache once per machine: built in a private
+// folder, then renamed into place (a racing process may have won already,
+// which is as good).
+QString cached(const QString& name,
+               const std::function<QString(const QString&, const QString&)>& make,
+               QString& failure) {
+    const QString cache =
+        QDir::tempPath() + QStringLiteral("/korvalin-") + QLatin1String(kGeneratorVersion);
+    const QString path = cache + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(cache);
+    QTemporaryDir work(cache + QStringLiteral("/build-XXXXXX"));
+    if (!work.isValid()) {
+        failure = QStringLiteral("no temporary folder in ") + cache;
+        return {};
     }
-    f.root = dir.path();
-    const QString work = f.root + QStringLiteral("/work");
-    QDir().mkpath(work);
-
-    f.dvdFolder = f.root + QStringLiteral("/HOLIDAY");
-    fail(makeDvd(f.dvdFolder, work));
-    f.dvdImage = f.root + QStringLiteral("/holiday.iso");
-    fail(run(QStringLiteral("genisoimage"),
-             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-R"),
-              QStringLiteral("-V"), QStringLiteral("HOLIDAY_ISO"), QStringLiteral("-o"), f.dvdImage,
-              f.dvdFolder}));
-
-    f.vcdFolder = f.root + QStringLiteral("/vcd");
-    QDir().mkpath(f.vcdFolder + QStringLiteral("/VCD"));
-    QDir().mkpath(f.vcdFolder + QStringLiteral("/MPEGAV"));
-    fail(ffmpeg(QStringLiteral("pal-vcd"), 1, f.vcdFolder + QStringLiteral("/MPEGAV/AVSEQ01.mpg")));
-    fail(ffmpeg(QStringLiteral("pal-vcd"), 2, f.vcdFolder + QStringLiteral("/MPEGAV/AVSEQ02.mpg")));
-    for (const char* name : {"AVSEQ01", "AVSEQ02"}) {
-        const QString base = f.vcdFolder + QStringLiteral("/MPEGAV/") + QLatin1String(name);
-        QFile::rename(base + QStringLiteral(".mpg"), base + QStringLiteral(".DAT"));
+    const QString built = work.path() + QLatin1Char('/') + name;
+    if (const QString error = make(built, work.path()); !error.isEmpty()) {
+        if (failure.isEmpty())
+            failure = name + QStringLiteral(": ") + error;
+        return {};
     }
+    if (std::rename(QFile::encodeName(built).constData(), QFile::encodeName(path).constData()) !=
+            0 &&
+        !QFileInfo::exists(path) && failure.isEmpty())
+        failure = name + QStringLiteral(": could not be put in place");
+    return path;
+}
 
-    f.svcdFolder = f.root + QStringLiteral("/svcd");
+QString makeVcd(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/VCD"));
+    QDir().mkpath(folder + QStringLiteral("/MPEGAV"));
+    for (const auto& [name, seconds] : {std::pair{"AVSEQ01", 1}, std::pair{"AVSEQ02", 2}}) {
+        const QString base = folder + QStringLiteral("/MPEGAV/") + QLatin1String(name);
+        if (QString e = ffmpeg(QStringLiteral("pal-vcd"), seconds, base + QStringLiteral(".mpg"));
+            !e.isEmpty())
+            return e;
+        if (!QFile::rename(base + QStringLiteral(".mpg"), base + QStringLiteral(".DAT")))
+            return QStringLiteral("rename failed");
+    }
+    return {};
+}
+
+QString makeSvcd(const QString& folder, const QString& vcd) {
     for (const char* sub : {"SVCD", "VCD", "MPEG2", "MPEGAV"})
-        QDir().mkpath(f.svcdFolder + QLatin1Char('/') + QLatin1String(sub));
-    fail(
-        ffmpeg(QStringLiteral("pal-svcd"), 1, f.svcdFolder + QStringLiteral("/MPEG2/AVSEQ01.MPG")));
-    QFile::copy(f.vcdFolder + QStringLiteral("/MPEGAV/AVSEQ02.DAT"),
-                f.svcdFolder + QStringLiteral("/MPEGAV/AVSEQ01.DAT"));
+        QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
+    if (QString e =
+            ffmpeg(QStringLiteral("pal-svcd"), 1, folder + QStringLiteral("/MPEG2/AVSEQ01.MPG"));
+        !e.isEmpty())
+        return e;
+    if (!QFile::copy(vcd + QStringLiteral("/MPEGAV/AVSEQ02.DAT"),
+                     folder + QStringLiteral("/MPEGAV/AVSEQ01.DAT")))
+        return QStringLiteral("copy failed");
+    return {};
+}
 
-    f.bluRayFolder = f.root + QStringLiteral("/bluray");
-    fail(m2ts(2, f.bluRayFolder + QStringLiteral("/BDMV/STREAM/00000.m2ts")));
-    fail(m2ts(1, f.bluRayFolder + QStringLiteral("/BDMV/STREAM/00001.m2ts")));
-    if (!writeBluRayMetadata(f.bluRayFolder))
-        fail(QStringLiteral("the Blu-ray metadata could not be written"));
+QString makeBluRay(const QString& folder) {
+    for (const auto& [name, seconds] : {std::pair{"00000", 2}, std::pair{"00001", 1}})
+        if (QString e = m2ts(seconds, folder + QStringLiteral("/BDMV/STREAM/") +
+                                          QLatin1String(name) + QStringLiteral(".m2ts"));
+            !e.isEmpty())
+            return e;
+    if (!writeBluRayMetadata(folder))
+        return QStringLiteral("the Blu-ray metadata could not be written");
+    return {};
+}
+
+DiscFixtures build() {
+    DiscFixtures f;
+    QString& failure = f.failure;
+    f.dvdFolder = cached(
+        QStringLiteral("HOLIDAY"),
+        [](const QString& target, const QString& work) { return makeDvd(target, work); }, failure);
+    const QString dvd = f.dvdFolder;
+    f.dvdImage = cached(
+        QStringLiteral("holiday.iso"),
+        [&dvd](const QString& target, const QString&) {
+            return run(QStringLiteral("genisoimage"),
+                       {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"),
+                        QStringLiteral("-R"), QStringLiteral("-V"), QStringLiteral("HOLIDAY_ISO"),
+                        QStringLiteral("-o"), target, dvd});
+        },
+        failure);
+    f.vcdFolder = cached(
+        QStringLiteral("vcd"),
+        [](const QString& target, const QString&) { return makeVcd(target); }, failure);
+    const QString vcd = f.vcdFolder;
+    f.svcdFolder = cached(
+        QStringLiteral("svcd"),
+        [&vcd](const QString& target, const QString&) { return makeSvcd(target, vcd); }, failure);
+    f.bluRayFolder = cached(
+        QStringLiteral("bluray"),
+        [](const QString& target, const QString&) { return makeBluRay(target); }, failure);
     return f;
 }
 

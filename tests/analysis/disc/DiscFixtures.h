@@ -4,10 +4,10 @@
 
 namespace kv::test {
 
-// Tiny discs made once per test program with ffmpeg, dvdauthor and
-// genisoimage, in a temporary folder removed at exit.
+// Tiny discs made with ffmpeg, dvdauthor and genisoimage once per machine,
+// in $TMPDIR/korvalin-discs-N, and shared by every test process. Tests only
+// read them.
 struct DiscFixtures {
-    QString root;
     QString dvdFolder;    // HOLIDAY/VIDEO_TS: a 2 s PAL DVD
     QString dvdImage;     // holiday.iso: the same DVD, volume id HOLIDAY_ISO
     QString vcdFolder;    // MPEGAV/AVSEQ01.DAT (1 s) and AVSEQ02.DAT (2 s)
