@@ -96,7 +96,9 @@ Reading readSource(const MediaInfoLibrary* library, const QString& source) {
     return r;
 }
 
-void reportUnreadable(AppContext& ctx) {
+} // namespace
+
+void reportUnreadableSource(AppContext& ctx) {
     ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 94), MessageSink::Icon::Error);
     if (ctx.job.LogDetails) {
         ctx.log.event(QStringLiteral("ERROR: the file is corrupt or not supported by MediaInfo."));
@@ -105,8 +107,6 @@ void reportUnreadable(AppContext& ctx) {
     ctx.panel.ResizeBox.setEnabled(false);
     ctx.job.JobFailed = true;
 }
-
-} // namespace
 
 void analyseVideoSource(AppContext& ctx) {
     JobState& job = ctx.job;
@@ -216,7 +216,7 @@ void analyseVideoSource(AppContext& ctx) {
         if (!job.ResizeChosen)
             rebuildResizeList(ctx);
     } else {
-        reportUnreadable(ctx);
+        reportUnreadableSource(ctx);
     }
 
     if (job.LogDetails)

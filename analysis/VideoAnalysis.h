@@ -20,4 +20,8 @@ void analyseVideoFile(AppContext& ctx);
 // is set. Names no output and starts nothing.
 void analyseVideoSource(AppContext& ctx);
 
+// The unreadable source: message SPANEL 94, the event line when LogDetails
+// is set, the size list disabled and JobFailed set.
+void reportUnreadableSource(AppContext& ctx);
+
 } // namespace kv

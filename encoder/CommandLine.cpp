@@ -219,6 +219,9 @@ void startVideoEncoder(AppContext& ctx) {
         }
         if (job.BluRayDisc)
             p.InputPath = job.BluRayInput;
+        // HandBrakeCLI reads a DVD image as it is.
+        if (!job.DiscImage.isEmpty())
+            p.InputPath = job.DiscImage;
     } else if (job.SampleMode) {
         ctx.log.event(QStringLiteral("Make a Sample Process"));
         if (job.SampleStartSeconds < 30) {

@@ -30,7 +30,8 @@ QueueDriver::QueueDriver(AppContext& ctx, QueueSteps steps, QObject* parent)
 void QueueDriver::processNextFile() {
     if (running_)
         return; // the running pass reaches every entry added meanwhile
-    if (!ctx_.list || ctx_.list->isEmpty())
+    // A disc run works its disc, not the list.
+    if (!ctx_.job.DiscJob && (!ctx_.list || ctx_.list->isEmpty()))
         return;
     if (toolRunning()) {
         // A job outside a pass (a sample on request) still runs: its state
@@ -54,6 +55,7 @@ void QueueDriver::processNextFile() {
 
     running_ = true;
     worked_.clear();
+    discTaken_ = false;
     // Start from the event loop, so the window shows the pass's state first.
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
@@ -90,9 +92,7 @@ void QueueDriver::applyEntrySettings(int index) {
 void QueueDriver::takeEntry() {
     JobState& job = ctx_.job;
     if (job.DiscJob) {
-        // The disc case works the prepared disc source instead of the list;
-        // it comes with the disc job.
-        finishPass();
+        takeDisc();
         return;
     }
     int index = nextUnworked();
@@ -137,6 +137,34 @@ void QueueDriver::takeEntry() {
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
+void QueueDriver::takeDisc() {
+    // The disc case works the prepared disc source instead of the list.
+    JobState& job = ctx_.job;
+    if (discTaken_) {
+        // The disc's flags are for this run only: the naming and command
+        // line of later jobs must not take them for theirs.
+        job.DiscJob = job.DvdDisc = job.SvcdDisc = job.VcdDisc = job.BluRayDisc = false;
+        job.BluRayInput.clear();
+        job.DiscImage.clear();
+        finishPass();
+        return;
+    }
+    discTaken_ = true;
+    Q_EMIT entryStarted(-1, job.DiscFolder);
+    ctx_.log.writeFile();
+    if (steps_.discCase)
+        steps_.discCase();
+    if (toolRunning()) {
+        waitingForJob_ = true;
+        return; // jobEnded moves on
+    }
+    report({job.DiscFolder,
+            {},
+            false,
+            QStringLiteral("the disc's main file is corrupt or not supported")});
+    QTimer::singleShot(0, this, &QueueDriver::takeEntry);
+}
+
 void QueueDriver::videoCase(int index) {
     JobState& job = ctx_.job;
     const bool wantsSample = ctx_.list->record(index).AlwaysMakeASample;
@@ -178,7 +206,14 @@ void QueueDriver::report(const JobOutcome& outcome) {
 }
 
 void QueueDriver::jobEnded(const JobOutcome& outcome) {
-    report(outcome);
+    if (running_ && ctx_.job.DiscJob) {
+        // A disc's job is known by the disc, not by its main file.
+        JobOutcome disc = outcome;
+        disc.source = ctx_.job.DiscFolder;
+        report(disc);
+    } else {
+        report(outcome);
+    }
     if (!running_ || !waitingForJob_) {
         // A job outside a pass (a sample on request) has ended.
         if (startAfterJob_ && !toolRunning()) {

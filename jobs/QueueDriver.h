@@ -18,6 +18,9 @@ struct QueueSteps {
     std::function<QString()> selectedSignature;
     // SetVideoParam for entry i.
     std::function<void(int)> applyEntry;
+    // The disc case: analyses the prepared disc source and starts the encoder
+    // unless the analysis fails.
+    std::function<void()> discCase;
 };
 
 // The conversion queue: a pass works the list from the top, one job at a
@@ -48,6 +51,9 @@ public:
     void convertStopBtnClick();
 
     void setOutcomeSink(JobOutcomeSink sink) { outcomeSink_ = std::move(sink); }
+    // Reports a source that ended before any job, as the pass reports its
+    // entries.
+    void reportOutcome(const JobOutcome& outcome) { report(outcome); }
 
 Q_SIGNALS:
     void entryStarted(int index, const QString& source);
@@ -55,6 +61,7 @@ Q_SIGNALS:
 
 private:
     void takeEntry();
+    void takeDisc();
     int nextUnworked() const;
     void videoCase(int index);
     void audioCase(int index);
@@ -70,6 +77,7 @@ private:
     bool waitingForJob_ = false;
     bool startAfterJob_ = false; // asked for while a job outside a pass ran
     QSet<quint64> worked_;       // ids of the entries this pass has taken
+    bool discTaken_ = false;     // a disc run has started its disc's job
 };
 
 } // namespace kv

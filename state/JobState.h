@@ -26,6 +26,10 @@ struct JobState {
     bool BluRayDisc = false;
     QString BluRayInput;
     QString DiscLabel; // the disc's volume label: a DVD job's output base name
+    // The disc's folder (or image) as chosen; the .iso file a DVD job reads,
+    // empty for a folder.
+    QString DiscFolder;
+    QString DiscImage;
 
     bool SampleMode = false;
     int SampleStartSeconds = 0;

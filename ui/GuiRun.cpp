@@ -9,6 +9,7 @@
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
+#include "ui/DiscDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
@@ -161,6 +162,8 @@ bool GuiSession::start(const QStringList& files) {
         const QStringList chosen = chooseFiles();
         core.sampleFileChosen(chosen.isEmpty() ? QString() : chosen.first());
     });
+    panel.ConvertADiskFolderBtn.setHandler(
+        [&core, &window] { core.discFolderChosen(chooseDiscFolder(&window)); });
     panel.OutPutFolderBtn.setHandler([&core, &window] {
         core.outputFolderChosen(false, QFileDialog::getExistingDirectory(&window));
     });

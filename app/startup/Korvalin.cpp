@@ -2,10 +2,12 @@
 
 #include "analysis/SampleButton.h"
 #include "analysis/VideoAnalysis.h"
+#include "analysis/disc/DiscJob.h"
 #include "app/Desktop.h"
 #include "app/InterruptWatch.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
+#include "app/startup/CommandLineRun.h"
 #include "app/startup/LogHeader.h"
 #include "app/startup/SiteLists.h"
 #include "app/startup/SystemInfo.h"
@@ -140,8 +142,14 @@ void Korvalin::createRunners() {
         return i < 0 ? QString() : convertParametersToString(list_->record(i));
     };
     steps.applyEntry = [this](int i) { setVideoParam(ctx_, list_->record(i)); };
+    steps.discCase = [this] { processDiscCase(ctx_); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
-    connect(queue_.get(), &QueueDriver::passFinished, this, &Korvalin::passFinished);
+    commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);
+    // The command line's sources run one after another.
+    connect(queue_.get(), &QueueDriver::passFinished, this, [this] {
+        if (!commandLine_->advance())
+            Q_EMIT passFinished();
+    });
 }
 
 std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
@@ -262,10 +270,9 @@ bool Korvalin::startUp(const QStringList& files) {
     job_.CutStartTime = job_.CutStopTime = QStringLiteral("00:00:00");
     passwordFormCreate(ctx_);
 
-    // Files named on the command line are converted at once.
-    addCommandLineFiles(ctx_, files);
-    if (!list_->isEmpty())
-        queue_->processNextFile();
+    // Files, disc folders and disc images named on the command line are
+    // converted at once, in their order.
+    commandLine_->start(files);
     return true;
 }
 
@@ -316,6 +323,13 @@ void Korvalin::externalSubtitleChosen(const QString& path) {
 
 void Korvalin::sampleFileChosen(const QString& file) {
     makeSampleBtnClick(ctx_, file);
+}
+
+void Korvalin::discFolderChosen(const QString& folder) {
+    // A disc run would change the state of the running job.
+    if (queue_->passRunning() || videoRunner_->running() || audioRunner_->running())
+        return;
+    convertADiskFolderBtnClick(ctx_, folder, [this] { queue_->processNextFile(); });
 }
 
 } // namespace kv

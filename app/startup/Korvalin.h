@@ -18,6 +18,7 @@
 
 namespace kv {
 
+class CommandLineRun;
 class ConversionList;
 class InterruptWatch;
 class ProcessRunner;
@@ -55,6 +56,8 @@ public:
     void outputFolderChosen(bool audio, const QString& folder);
     void externalSubtitleChosen(const QString& path);
     void sampleFileChosen(const QString& file);
+    // ConvertADiskFolderBtn's folder dialog (empty when cancelled).
+    void discFolderChosen(const QString& folder);
 
     // ConvertBtnClick: false when the window must ask for files first.
     bool convertBtnClick();
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ProcessRunner> videoRunner_;
     std::unique_ptr<ProcessRunner> audioRunner_;
     std::unique_ptr<QueueDriver> queue_;
+    std::unique_ptr<CommandLineRun> commandLine_;
     JobOutcomeSink outcomeSink_;
     std::unique_ptr<InterruptWatch> interrupts_;
     QSet<QString> writeFailuresShown_;
