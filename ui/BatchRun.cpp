@@ -3,6 +3,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "download/Downloads.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
 
@@ -46,7 +47,9 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     core.setOutcomeSink([&](const JobOutcome& outcome) {
         ++finished;
         clearProgress();
-        if (outcome.produced && outcome.toolExitCode == 0) {
+        if (outcome.produced && outcome.downloadOnly) {
+            // "Downloaded:" said it all.
+        } else if (outcome.produced && outcome.toolExitCode == 0) {
             out << "Done: " << outcome.source << " -> " << outcome.output << '\n';
         } else if (outcome.produced) {
             // A file was written, but the tool did not end cleanly: it may
@@ -61,9 +64,19 @@ int runBatch(const QString& appFolder, const QStringList& files) {
         out.flush();
     });
     QObject::connect(&core.queue(), &QueueDriver::entryStarted, &core,
-                     [&](int, const QString& source) {
+                     [&](int index, const QString& source) {
                          clearProgress();
-                         out << "Converting: " << source << '\n';
+                         const bool online = core.list().entry(index).online;
+                         out << (online ? "Downloading: " : "Converting: ") << source << '\n';
+                         out.flush();
+                     });
+    QObject::connect(&core.downloads(), &Downloads::downloadEnded, &core,
+                     [&](const QString& address, const QStringList& files, const QString&) {
+                         clearProgress();
+                         for (const QString& file : files)
+                             out << "Downloaded: " << address << " -> " << file << '\n';
+                         if (!files.isEmpty() && !core.panel().DontConvertOnlineBox.checked())
+                             out << "Converting: " << files.first() << '\n';
                          out.flush();
                      });
     if (terminal) {

@@ -17,6 +17,7 @@
 namespace kv {
 
 class ConversionList;
+class Downloads;
 class ProcessRunner;
 class QueueDriver;
 
@@ -44,6 +45,7 @@ public:
     RunLog& log() { return log_; }
     ConversionList& list() { return *list_; }
     QueueDriver& queue() { return *queue_; }
+    Downloads& downloads() { return *downloads_; }
 
     // The answers of the window's dialogs.
     void addFilesChosen(const QStringList& files);     // AddFileBtn's dialog
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<ConversionList> list_;
     std::unique_ptr<ProcessRunner> videoRunner_;
     std::unique_ptr<ProcessRunner> audioRunner_;
+    std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<QueueDriver> queue_;
     JobOutcomeSink outcomeSink_;
 };
