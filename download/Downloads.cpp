@@ -22,6 +22,9 @@ Downloads::Downloads(AppContext& ctx, QObject* parent)
         {[this](const QString& line, bool startsOnNewLine) { job_->read(line, startsOnNewLine); },
          [this](int exitCode) { job_->terminate(exitCode); }});
     ctx_.downloadRunner = runner_.get();
+    // The globe beside the progress while a download runs.
+    ctx_.panel.GlobePic.setCaption(QStringLiteral("\u2295"));
+    ctx_.panel.GlobePic.setVisible(false);
 }
 
 Downloads::~Downloads() {
