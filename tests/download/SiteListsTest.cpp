@@ -25,50 +25,42 @@ TEST(BuiltInSiteLists, HoldWhatTheWindowWasBuiltWith) {
             << site.toStdString();
 }
 
-struct HostCase {
+// Each address with the host ExtractSiteName gives and the text the
+// address repair makes of it.
+struct AddressCase {
     const char* name;
     QString address;
     QString host;
-};
-
-class ExtractSiteNameCases : public ::testing::TestWithParam<HostCase> {};
-
-TEST_P(ExtractSiteNameCases, GivesTheHost) {
-    EXPECT_EQ(extractSiteName(GetParam().address), GetParam().host);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, ExtractSiteNameCases,
-    ::testing::Values(HostCase{"Http", "http://vimeo.com/123", "vimeo.com"},
-                      HostCase{"Https", "https://www.youtube.com/watch?v=x", "www.youtube.com"},
-                      HostCase{"WithPort", "http://127.0.0.1:8000/clip.mp4", "127.0.0.1:8000"},
-                      // The first "http://" anywhere counts, before any "https://".
-                      HostCase{"HttpInQuery", "https://a.example/r?u=http://b.example/x",
-                               "b.example"},
-                      HostCase{"NoScheme", "youtu.be/abc", ""},
-                      HostCase{"NoSlashAfterHost", "http://vimeo.com", ""},
-                      HostCase{"SchemeOnly", "https://", ""}, HostCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct RepairCase {
-    const char* name;
-    QString address;
     QString repaired;
 };
 
-class RepairCases : public ::testing::TestWithParam<RepairCase> {};
+class AddressCases : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(RepairCases, PutsTheSchemeInFrontOnlyWhereMissing) {
+TEST_P(AddressCases, GiveTheHostAndTheRepairedAddress) {
+    EXPECT_EQ(extractSiteName(GetParam().address), GetParam().host);
     EXPECT_EQ(repairAddress(GetParam().address), GetParam().repaired);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Addresses, RepairCases,
-    ::testing::Values(RepairCase{"WordWithoutScheme", "youtu.be/abc", "http://youtu.be/abc"},
-                      RepairCase{"WordWithHttps", "https://youtu.be/abc", "https://youtu.be/abc"},
-                      RepairCase{"HttpAnywhere", "youtu.be/abc?u=http", "youtu.be/abc?u=http"},
-                      RepairCase{"OtherSite", "vimeo.com/1", "vimeo.com/1"},
-                      RepairCase{"WordInCapitals", "YOUTU.BE/abc", "YOUTU.BE/abc"}),
+    Addresses, AddressCases,
+    ::testing::Values(
+        AddressCase{"Http", "http://vimeo.com/123", "vimeo.com", "http://vimeo.com/123"},
+        AddressCase{"Https", "https://www.youtube.com/watch?v=x", "www.youtube.com",
+                    "https://www.youtube.com/watch?v=x"},
+        AddressCase{"WithPort", "http://127.0.0.1:8000/clip.mp4", "127.0.0.1:8000",
+                    "http://127.0.0.1:8000/clip.mp4"},
+        // The first "http://" anywhere counts, before any "https://".
+        AddressCase{"HttpInQuery", "https://a.example/r?u=http://b.example/x", "b.example",
+                    "https://a.example/r?u=http://b.example/x"},
+        AddressCase{"NoSlashAfterHost", "http://vimeo.com", "", "http://vimeo.com"},
+        AddressCase{"SchemeOnly", "https://", "", "https://"}, AddressCase{"Empty", "", "", ""},
+        // Only the one site's addresses without any "http" are repaired.
+        AddressCase{"RepairWordWithoutScheme", "youtu.be/abc", "", "http://youtu.be/abc"},
+        AddressCase{"RepairWordWithHttps", "https://youtu.be/abc", "youtu.be",
+                    "https://youtu.be/abc"},
+        AddressCase{"RepairWordHttpInQuery", "youtu.be/abc?u=http", "", "youtu.be/abc?u=http"},
+        AddressCase{"OtherSiteWithoutScheme", "vimeo.com/1", "", "vimeo.com/1"},
+        AddressCase{"RepairWordInCapitals", "YOUTU.BE/abc", "", "YOUTU.BE/abc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ListCase {
