@@ -32,6 +32,8 @@ struct AppContext {
     ToolRunner* videoRunner = nullptr; // the encoder's runner (`cp`)
     ToolRunner* audioRunner = nullptr; // the MP3 encoder's runner (`cpA`)
     Desktop* desktop = nullptr;
+    // The downloader's runner (`cpD`).
+    ToolRunner* downloadRunner = nullptr;
     std::function<void()> captureArchiveSettings = {}; // puts the archive settings on the archiver
 };
 

@@ -16,6 +16,7 @@ struct JobOutcome {
     // The tool's exit code (-1 for a crash). The job is judged by its file;
     // batch mode also refuses a result whose tool did not end cleanly.
     int toolExitCode = 0;
+    bool downloadOnly = false; // an online entry downloaded without conversion
 };
 
 using JobOutcomeSink = std::function<void(const JobOutcome&)>;

@@ -62,7 +62,8 @@ void QueueDriver::processNextFile() {
 
 bool QueueDriver::toolRunning() const {
     return (ctx_.videoRunner && ctx_.videoRunner->running()) ||
-           (ctx_.audioRunner && ctx_.audioRunner->running());
+           (ctx_.audioRunner && ctx_.audioRunner->running()) ||
+           (ctx_.downloadRunner && ctx_.downloadRunner->running());
 }
 
 int QueueDriver::nextUnworked() const {
@@ -120,7 +121,11 @@ void QueueDriver::takeEntry() {
     job.AnalyseOnly = false; // an add since the pass began analysed without encoding
     ctx_.log.writeFile();
 
-    // Web addresses take the online case here once the download job exists.
+    // A web address is known by its entry's own flag, wherever it stands.
+    if (ctx_.list->entry(index).online && steps_.onlineCase) {
+        onlineCase(index);
+        return;
+    }
     if (steps_.mainMediaInfoProc)
         steps_.mainMediaInfoProc();
     if (job.SourceHasVideo)
@@ -134,6 +139,46 @@ void QueueDriver::takeEntry() {
     }
     // Nothing started (the analysis refused the entry): report it and go on.
     report({source, {}, false, QStringLiteral("the source is corrupt or not supported")});
+    QTimer::singleShot(0, this, &QueueDriver::takeEntry);
+}
+
+void QueueDriver::onlineCase(int index) {
+    const quint64 id = ctx_.list->entry(index).id;
+    ctx_.job.SampleMode = false;
+    applyEntrySettings(index);
+    waitingForJob_ = true;
+    steps_.onlineCase(index, [this, id](const JobOutcome& outcome, bool convert) {
+        if (!convert) {
+            jobEnded(outcome);
+            return;
+        }
+        // After the download's end has been handled.
+        QTimer::singleShot(0, this, [this, id] { convertDownloaded(id); });
+    });
+}
+
+// The entry names its downloaded file now: it converts like a local one.
+void QueueDriver::convertDownloaded(quint64 id) {
+    const int index = ctx_.list->indexOfId(id);
+    JobState& job = ctx_.job;
+    if (index >= 0) {
+        job.CurrentIndex = index;
+        job.CurrentSource = ctx_.list->record(index).FileName;
+        job.JobFailed = false;
+        if (steps_.mainMediaInfoProc)
+            steps_.mainMediaInfoProc();
+        if (job.SourceHasVideo)
+            videoCase(index);
+        else
+            audioCase(index);
+        if (toolRunning())
+            return; // jobEnded moves on
+        report({job.CurrentSource,
+                {},
+                false,
+                QStringLiteral("the downloaded file is corrupt or not supported")});
+    }
+    waitingForJob_ = false;
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
@@ -238,6 +283,8 @@ void QueueDriver::finishPass() {
 void QueueDriver::convertStopBtnClick() {
     if (ctx_.videoRunner && ctx_.videoRunner->running())
         ctx_.videoRunner->stop();
+    else if (steps_.stopDownload)
+        steps_.stopDownload(); // the pass goes on with the next entry
 }
 
 } // namespace kv

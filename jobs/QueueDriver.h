@@ -18,6 +18,12 @@ struct QueueSteps {
     std::function<QString()> selectedSignature;
     // SetVideoParam for entry i.
     std::function<void(int)> applyEntry;
+    // The online case of entry i, whose settings are on the panel: downloads
+    // the address, then `done` reports the entry's outcome, or asks for the
+    // conversion of the entry, which names the downloaded file now.
+    std::function<void(int, std::function<void(const JobOutcome&, bool convert)> done)> onlineCase;
+    // Stops a running download; false when none runs.
+    std::function<bool()> stopDownload;
     // The disc case: analyses the prepared disc source and starts the encoder
     // unless the analysis fails.
     std::function<void()> discCase;
@@ -47,7 +53,7 @@ public:
     // written): the pass takes the next entry.
     void jobEnded(const JobOutcome& outcome);
 
-    // ConvertStopBtnClick: ends our running encoder; the pass goes on.
+    // ConvertStopBtnClick: ends our running encoder (or download); the pass goes on.
     void convertStopBtnClick();
 
     void setOutcomeSink(JobOutcomeSink sink) { outcomeSink_ = std::move(sink); }
@@ -63,6 +69,8 @@ private:
     void takeEntry();
     void takeDisc();
     int nextUnworked() const;
+    void onlineCase(int index);
+    void convertDownloaded(quint64 id);
     void videoCase(int index);
     void audioCase(int index);
     void applyEntrySettings(int index);

@@ -102,8 +102,18 @@ void ConversionList::replaceSource(int i, const QString& source) {
     e.line = source;
     e.record.FileName = source;
     e.downloaded = true;
+    e.online = false;
+    e.audioSite = false;
     ++lineKeys_[key(source)];
     view_.setItem(i, source);
+}
+
+void ConversionList::markOnline(int i, bool audioSite) {
+    if (i < 0 || i >= count())
+        return;
+    ListEntry& e = entries_[std::size_t(i)];
+    e.online = true;
+    e.audioSite = audioSite;
 }
 
 // Each selected line from the second on moves one place up, in rising order;

@@ -20,6 +20,8 @@ struct ListEntry {
     TData record; // the settings this entry converts with
     bool selected = false;
     bool downloaded = false; // the line names a file the download job fetched
+    bool online = false;     // the line is a web address that waits for its download
+    bool audioSite = false;  // that address is of a music site: always converted
     // Unique within the list's life: the queue follows the entry it works by
     // this id, since deletions and moves shift positions during a job.
     quint64 id = 0;
@@ -80,6 +82,8 @@ public:
     // The download job puts the downloaded file in place of the address:
     // line and record name the new source, the settings stay.
     void replaceSource(int i, const QString& source);
+    // Marks entry i as a web address to download.
+    void markOnline(int i, bool audioSite);
 
     // The four moves of the list buttons, for any selection.
     void moveSelectedUp();

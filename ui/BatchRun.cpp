@@ -3,6 +3,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "download/Downloads.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
 
@@ -67,7 +68,9 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     core.setOutcomeSink([&](const JobOutcome& outcome) {
         ++finished;
         clearProgress();
-        if (outcome.produced && outcome.toolExitCode == 0) {
+        if (outcome.produced && outcome.downloadOnly) {
+            // "Downloaded:" said it all.
+        } else if (outcome.produced && outcome.toolExitCode == 0) {
             out << "Done: " << printable(outcome.source) << " -> " << printable(outcome.output)
                 << '\n';
         } else if (outcome.produced) {
@@ -84,10 +87,22 @@ int runBatch(const QString& appFolder, const QStringList& files) {
         }
         out.flush();
     });
-    QObject::connect(&core.queue(), &QueueDriver::entryStarted, &core,
-                     [&](int, const QString& source) {
+    QObject::connect(
+        &core.queue(), &QueueDriver::entryStarted, &core, [&](int index, const QString& source) {
+            clearProgress();
+            // A disc run has no list entry (index -1).
+            const bool online = index >= 0 && core.list().entry(index).online;
+            out << (online ? "Downloading: " : "Converting: ") << printable(source) << '\n';
+            out.flush();
+        });
+    QObject::connect(&core.downloads(), &Downloads::downloadEnded, &core,
+                     [&](const QString& address, const QStringList& files, const QString&) {
                          clearProgress();
-                         out << "Converting: " << printable(source) << '\n';
+                         for (const QString& file : files)
+                             out << "Downloaded: " << printable(address) << " -> "
+                                 << printable(file) << '\n';
+                         if (!files.isEmpty() && !core.panel().DontConvertOnlineBox.checked())
+                             out << "Converting: " << printable(files.first()) << '\n';
                          out.flush();
                      });
     if (terminal) {

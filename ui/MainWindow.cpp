@@ -110,7 +110,8 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
 
     // Progress panels.
     for (auto [frameControl, members] :
-         {std::pair{&panel.CPanel, std::vector<Control*>{&panel.ConvertProgressLbl}},
+         {std::pair{&panel.CPanel,
+                    std::vector<Control*>{&panel.GlobePic, &panel.ConvertProgressLbl}},
           std::pair{&panel.CProgressPnl,
                     std::vector<Control*>{&panel.CProgressLbl, &panel.ProgressBar}},
           std::pair{

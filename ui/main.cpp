@@ -14,6 +14,7 @@ const char* const kUsage =
     "Usage: korvalin [--batch] [files...]\n"
     "Converts the given video and audio files with the settings in kv.ini.\n"
     "A folder or .iso file is converted as a DVD, Blu-ray, VCD or SVCD.\n"
+    "A web address of a supported site is downloaded first.\n"
     "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"

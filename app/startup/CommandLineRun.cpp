@@ -4,6 +4,7 @@
 #include "analysis/disc/DiscSource.h"
 #include "app/AppContext.h"
 #include "app/RunLog.h"
+#include "download/OnlineAddress.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
@@ -37,7 +38,7 @@ bool CommandLineRun::advance() {
             queue_.reportOutcome({folder, {}, false, reason});
             continue;
         }
-        addCommandLineFiles(ctx_, step.paths);
+        addCommandLineSources(ctx_, step.paths);
         if (ctx_.list && !ctx_.list->isEmpty()) {
             queue_.processNextFile();
             if (queue_.passRunning())

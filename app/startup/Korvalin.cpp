@@ -13,6 +13,9 @@
 #include "app/startup/SystemInfo.h"
 #include "app/startup/ToolChecks.h"
 #include "audio/AudioConversion.h"
+#include "download/Downloads.h"
+#include "download/OnlineAddress.h"
+#include "download/SiteLists.h"
 #include "encoder/AudioArgs.h"
 #include "encoder/LanguageNames.h"
 #include "encoder/PictureOptions.h"
@@ -55,6 +58,9 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     list_->hooks.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
     list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
     list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
+    list_->hooks.isOnlineVideoAddress = [this](const QString& text) {
+        return itsAnOnlineVideoFile(panel_, text);
+    };
     createRunners();
     interrupts_ = std::make_unique<InterruptWatch>([this](int s) { interrupted(s); });
     settings_.setWriteFailureHandler([this](const QString& path) { reportWriteFailure(path); });
@@ -142,6 +148,12 @@ void Korvalin::createRunners() {
         return i < 0 ? QString() : convertParametersToString(list_->record(i));
     };
     steps.applyEntry = [this](int i) { setVideoParam(ctx_, list_->record(i)); };
+    downloads_ = std::make_unique<Downloads>(ctx_);
+    steps.onlineCase = [this](int i, Downloads::Done done) {
+        if (downloads_)
+            downloads_->onlineCase(i, std::move(done));
+    };
+    steps.stopDownload = [this] { return downloads_ && downloads_->stop(); };
     steps.discCase = [this] { processDiscCase(ctx_); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
     commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);
@@ -197,6 +209,7 @@ void Korvalin::installHandlers() {
     panel_.ExternalSubEdit.setHandler([this] { externalSubEditChange(ctx_); });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
+    panel_.DownloadBtn.setHandler([this] { downloadBtnClick(ctx_); });
 }
 
 bool Korvalin::startUp(const QStringList& files) {
@@ -262,6 +275,7 @@ bool Korvalin::startUp(const QStringList& files) {
         /*ripperAvailable=*/true);
 
     // The supported-site lists.
+    fillBuiltInSiteLists(panel_);
     loadSiteLists(panel_, job_.AppFolder + QStringLiteral("lib/"));
     if (!toolsOk)
         return false;
@@ -284,6 +298,7 @@ void Korvalin::shutDown() {
     // Our own tools end with the program: their runners stop and reap them.
     videoRunner_.reset();
     audioRunner_.reset();
+    downloads_.reset();
     ctx_.videoRunner = ctx_.audioRunner = nullptr;
     cancelArchiveSteps();
     partial_files::removeAll();
@@ -296,6 +311,7 @@ void Korvalin::addFilesChosen(const QStringList& files) {
 
 bool Korvalin::convertBtnClick() {
     job_.DiscJob = false;
+    downloadBtnClick(ctx_); // a copied address joins the list first
     if (list_->isEmpty())
         return false;
     queue_->processNextFile();

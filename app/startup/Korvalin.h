@@ -20,6 +20,7 @@ namespace kv {
 
 class CommandLineRun;
 class ConversionList;
+class Downloads;
 class InterruptWatch;
 class ProcessRunner;
 class QueueDriver;
@@ -48,6 +49,7 @@ public:
     RunLog& log() { return log_; }
     ConversionList& list() { return *list_; }
     QueueDriver& queue() { return *queue_; }
+    Downloads& downloads() { return *downloads_; }
 
     // The answers of the window's dialogs.
     void addFilesChosen(const QStringList& files);     // AddFileBtn's dialog
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<ConversionList> list_;
     std::unique_ptr<ProcessRunner> videoRunner_;
     std::unique_ptr<ProcessRunner> audioRunner_;
+    std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<QueueDriver> queue_;
     std::unique_ptr<CommandLineRun> commandLine_;
     JobOutcomeSink outcomeSink_;

@@ -1,0 +1,284 @@
+#include "download/DownloadJob.h"
+
+#include "app/AppContext.h"
+#include "app/Desktop.h"
+#include "app/Language.h"
+#include "app/MessageSink.h"
+#include "app/RunLog.h"
+#include "download/SiteLists.h"
+#include "jobs/runner/EncoderProgress.h"
+#include "list/ConversionList.h"
+#include "list/ListOperations.h"
+#include "list/VideoParam.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+#include "state/ToolRunner.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kv {
+
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+DownloadJob::DownloadJob(AppContext& ctx, ToolRunner& runner) : ctx_(ctx), runner_(runner) {}
+
+QStringList DownloadJob::downloaderArguments(const QString& address) {
+    return {QStringLiteral("--restrict-filenames"), QStringLiteral("--max-quality"),
+            QStringLiteral("url"), QStringLiteral("--"), address};
+}
+
+bool DownloadJob::running() const {
+    return runner_.running();
+}
+
+bool DownloadJob::start(const QString& address, quint64 entryId, Finished finished) {
+    finished_ = std::move(finished);
+    address_ = address;
+    entryId_ = entryId;
+    JobState& job = ctx_.job;
+    PanelModel& panel = ctx_.panel;
+    job.CurrentSource = address;
+
+    if (itsABrokenOnline(panel, address)) {
+        const QString host = extractSiteName(address);
+        ctx_.log.add(QStringLiteral(" This site currently not supported by Korvalin: ") + host);
+        ctx_.log.writeFile();
+        DownloadResult result;
+        result.address = address;
+        result.refused = true;
+        result.errorText = ctx_.lang.text(LangSection::SPANEL, 101) + QStringLiteral(": ") + host;
+        ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
+        finish(result);
+        return false;
+    }
+
+    const QString repaired = repairAddress(address);
+    job.CurrentSource = repaired;
+    downloadedFiles_.clear();
+    downloadedName_.clear();
+    errorText_.clear();
+    names_ = DestinationNames();
+    downloadFailed_ = false;
+    stopRequested_ = false;
+    destinationLine_ = 0;
+
+    ctx_.log.event(QStringLiteral("Download Video..."));
+    ctx_.log.add(QStringLiteral(" URL: ") + repaired);
+    ctx_.log.writeFile();
+
+    // While the download runs the stop button shows: it stops the download.
+    panel.ProcessListBox.clearItems();
+    panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, 65));
+    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
+    panel.CPanel.setVisible(true);
+    panel.GlobePic.setVisible(true);
+    panel.ConvertBtn.setVisible(false);
+    panel.ConvertStopBtn.setVisible(true);
+
+    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired), lib)) {
+        DownloadResult result;
+        result.address = address;
+        result.errorText = QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
+        ctx_.log.add(QStringLiteral(" ") + result.errorText);
+        endInEveryCase();
+        finish(result);
+        return false;
+    }
+    return true;
+}
+
+bool DownloadJob::stop() {
+    if (!runner_.running())
+        return false;
+    stopRequested_ = true;
+    runner_.stop();
+    return true;
+}
+
+void DownloadJob::read(const QString& line, bool startsOnNewLine) {
+    Control& rows = ctx_.panel.ProcessListBox;
+    if (line == QLatin1String("\f")) {
+        rows.clearItems();
+        return;
+    }
+    if (!startsOnNewLine) {
+        if (rows.count() == 0)
+            rows.addItem(line);
+        else
+            rows.setItem(rows.count() - 1, line);
+    }
+    // Every line counts for errors and destinations, also those that came
+    // behind another in one piece of output: the downloader's error goes to
+    // another channel and often arrives together with the line before it.
+    if (isErrorLine(line))
+        errorText_ = line;
+    if (const std::optional<QString> name = names_.report(line))
+        takeName(*name);
+    if (destinationLine_ == 0 && destinationName(line))
+        destinationLine_ = std::max(1, rows.count());
+    if (destinationLine_ >= 1 && line.contains(QLatin1Char('%')))
+        showProgress(downloadProgressText(line));
+}
+
+void DownloadJob::takeName(const QString& name) {
+    if (!name.isEmpty())
+        downloadedFiles_.append(name);
+    ctx_.log.add(QStringLiteral(" Downloaded file: ") + name);
+    downloadedName_ = name;
+    ctx_.job.CurrentSource = ctx_.job.AppFolder + QStringLiteral("lib/") + name;
+    ctx_.log.writeFile();
+}
+
+void DownloadJob::showProgress(const QString& text) {
+    PanelModel& panel = ctx_.panel;
+    panel.ConvertProgressLbl.setCaption(text);
+    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
+    panel.CPanel.setVisible(true);
+    panel.GlobePic.setVisible(true);
+}
+
+void DownloadJob::terminate(int) {
+    if (const std::optional<QString> name = names_.finish())
+        takeName(*name);
+    DownloadResult result;
+    result.address = address_;
+    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    bool anyFile = false;
+    for (const QString& name : downloadedFiles_)
+        anyFile = anyFile || QFile::exists(lib + name);
+
+    // The exit code says nothing: the outcome is read from the lines and the
+    // files. A stopped download, or one that left no file, failed too.
+    if (stopRequested_) {
+        result.stopped = true;
+        result.errorText = QStringLiteral("The download was stopped.");
+    } else if (!errorText_.isEmpty()) {
+        result.errorText = errorText_;
+    } else if (!anyFile) {
+        result.errorText = QStringLiteral("The downloader wrote no file.");
+    }
+    downloadFailed_ = !result.errorText.isEmpty();
+    result.failed = downloadFailed_;
+
+    if (downloadFailed_) {
+        ctx_.log.add(QStringLiteral(" ") + result.errorText);
+        removePartialFiles();
+        if (!result.stopped)
+            ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
+    } else {
+        moveFiles(result);
+        if (!ctx_.panel.DontConvertOnlineBox.checked())
+            replaceEntry(result);
+    }
+    endInEveryCase();
+    finish(result);
+}
+
+QString DownloadJob::chooseDownloadFolder() {
+    JobState& job = ctx_.job;
+    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const QString chosen = withSlash(job.VideoOutputFolder);
+    if (chosen == lib)
+        return lib; // the files stay where the downloader wrote them
+    const QString folder = chosen.isEmpty() ? job.AppFolder + QStringLiteral("downloads/") : chosen;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void DownloadJob::moveFiles(DownloadResult& result) {
+    JobState& job = ctx_.job;
+    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const bool noOutputFolder = job.VideoOutputFolder.isEmpty();
+    result.folder = chooseDownloadFolder();
+    for (const QString& name : downloadedFiles_) {
+        const QString from = lib + name;
+        const QString to = result.folder + name;
+        if (!QFile::exists(from))
+            continue; // named but not written (merged or renamed): not moved
+        if (from != to) {
+            QFile::remove(to); // a file of that name is replaced
+            if (!QFile::rename(from, to)) {
+                ctx_.log.add(QStringLiteral(" Cannot move ") + from + QStringLiteral(" to ") + to);
+                continue;
+            }
+        }
+        if (!result.files.contains(to))
+            result.files.append(to);
+    }
+    // Later conversions of this run write where the download went.
+    if (noOutputFolder)
+        job.VideoOutputFolder = result.folder;
+}
+
+void DownloadJob::replaceEntry(DownloadResult& result) {
+    ConversionList* list = ctx_.list;
+    if (!list || result.files.isEmpty())
+        return;
+    const int index = entryId_ != 0 ? list->indexOfId(entryId_) : -1;
+    if (index < 0)
+        return; // the user deleted the entry during its download
+    list->replaceSource(index, result.files.first());
+    // Further files of the same download follow it with the same settings.
+    for (qsizetype k = 1; k < result.files.size(); ++k) {
+        if (list->containsLine(result.files[k]))
+            continue;
+        const int added = list->append(result.files[k], list->record(index));
+        list->replaceSource(added, result.files[k]);
+        list->move(added, index + int(k));
+    }
+    list->selectOnly(index);
+    getVideoParam(ctx_, list->record(index));
+    list->record(index).FileName = result.files.first();
+    ctx_.job.CurrentSource = result.files.first();
+    result.entryReplaced = true;
+    updateListButtons(ctx_);
+}
+
+void DownloadJob::removePartialFiles() const {
+    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    for (const QString& name : downloadedFiles_) {
+        QFile::remove(lib + name + QStringLiteral(".part"));
+        QFile::remove(lib + name + QStringLiteral(".ytdl"));
+        if (stopRequested_)
+            QFile::remove(lib + name);
+    }
+}
+
+void DownloadJob::endInEveryCase() {
+    ctx_.log.event(QStringLiteral("DOWNLOAD FINISHED."));
+    ctx_.log.add(RunLog::separator());
+    ctx_.log.writeFile();
+    generalUpdateVideoSettings(ctx_);
+    PanelModel& panel = ctx_.panel;
+    panel.GlobePic.setVisible(false);
+    panel.CPanel.setVisible(false);
+    panel.ConvertBtn.setVisible(true);
+    panel.ConvertStopBtn.setVisible(false);
+    // The same address must not be taken again by the next click; text the
+    // user copied since then stays.
+    JobState& job = ctx_.job;
+    if (ctx_.desktop && job.TakenClipboardText == address_) {
+        ctx_.desktop->clearClipboardIfStill(address_);
+        job.TakenClipboardText.clear();
+    }
+}
+
+void DownloadJob::finish(const DownloadResult& result) {
+    if (finished_) {
+        const Finished finished = std::move(finished_);
+        finished_ = nullptr;
+        finished(result);
+    }
+}
+
+} // namespace kv
