@@ -13,6 +13,11 @@ packages=(
     handbrake-cli lame yt-dlp libmediainfo0v5
     # test fixtures and the readers that check our archives
     ffmpeg mediainfo 7zip p7zip-full libarchive-tools
+    libcdio-dev # audio CD ripping: drives and disc images
+    libcdio-cdda-dev # audio CD ripping: paranoia reads
+    libcdio-paranoia-dev # audio CD ripping: paranoia reads
+    libtag1-dev # audio CD ripping: MP3 tags
+    cd-paranoia # the rip benchmark's sequential pipeline
 )
 
 missing=()

@@ -3,11 +3,13 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "audio/CdRip.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "list/SupportedFiles.h"
 #include "ui/MainWindow.h"
 #include "ui/PasswordDialog.h"
+#include "ui/RipSourceDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +69,7 @@ QString qtFileDialogFilter(const QString& programFilter) {
 
 struct GuiSession::Parts {
     explicit Parts(const QString& appFolder)
-        : core(appFolder, messages, desktop), window(core.panel()) {
+        : core(appFolder, messages, desktop), window(core.panel()), rip(core.context()) {
         messages.parent = &window;
         desktop.window = &window;
     }
@@ -75,6 +77,7 @@ struct GuiSession::Parts {
     WindowDesktop desktop;
     Korvalin core;
     MainWindow window;
+    CdRip rip;
 };
 
 GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
@@ -138,6 +141,13 @@ bool GuiSession::start(const QStringList& files) {
         core.externalSubtitleChosen(QFileDialog::getOpenFileName(
             &window, QString(), QString(), QStringLiteral("Srt Files (*.srt)")));
     });
+    CdRip& rip = parts_->rip;
+    rip.setBusyCursor = core.list().hooks.setBusyCursor;
+    panel.ConvertAudioCDBtn.setHandler([&rip, &window] {
+        if (!rip.ripping())
+            rip.convertAudioCDBtnClick(chooseRipSource(rip.enumarateDrives(), &window));
+    });
+    panel.RipStopBtn.setHandler([&rip] { rip.ripStopBtnClick(); });
     panel.PasswordBtn.setHandler([&ctx, &window] { showPasswordDialog(ctx, &window); });
     panel.FileListBtn.setHandler(
         [&panel] { panel.FileListPanel.setVisible(!panel.FileListPanel.visible()); });

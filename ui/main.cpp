@@ -1,3 +1,4 @@
+#include "ui/BatchRip.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
 
@@ -15,6 +16,8 @@ const char* const kUsage =
     "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"
+    "  --rip SOURCE  rip the audio CD in a drive (/dev/sr0) or a disc image\n"
+    "             (.cue, .toc, .nrg) to MP3 in the stored ripping mode\n"
     "  --version  print the version\n"
     "  --help     print this text\n";
 
@@ -23,6 +26,7 @@ const char* const kUsage =
 int main(int argc, char** argv) {
     bool batch = false;
     QStringList files;
+    QString ripSource;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--version")) {
@@ -35,6 +39,11 @@ int main(int argc, char** argv) {
         }
         if (arg == QLatin1String("--batch")) {
             batch = true;
+            continue;
+        }
+        if (arg == QLatin1String("--rip") && i + 1 < argc) {
+            ripSource = QString::fromLocal8Bit(argv[++i]);
+            batch = true; // a rip from the command line has no window
             continue;
         }
         if (arg.startsWith(QLatin1String("--"))) {
@@ -59,5 +68,7 @@ int main(int argc, char** argv) {
     else
         app = std::make_unique<QApplication>(argc, argv);
     const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (!ripSource.isEmpty())
+        return kv::runBatchRip(appFolder, ripSource);
     return batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
 }
