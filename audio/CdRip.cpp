@@ -69,10 +69,20 @@ bool CdRip::convertAudioCDBtnClick(const QString& source) {
         return false;
     }
     state_.CDDriveRoot = source;
+    // A drive may be named through a link (/dev/cdrom for /dev/sr0).
+    const auto sameFile = [](const QString& a, const QString& b) {
+        const QString ca = QFileInfo(a).canonicalFilePath();
+        return a == b || (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath());
+    };
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < state_.ComboBoxDrives.size() && index < 0; ++i)
+        if (sameFile(state_.ComboBoxDrives[i], source))
+            index = i;
     // An image is an entry of the chooser like a drive.
-    if (!state_.ComboBoxDrives.contains(source) && QFileInfo(source).isFile())
+    if (index < 0 && QFileInfo(source).isFile()) {
         state_.ComboBoxDrives.append(source);
-    const qsizetype index = state_.ComboBoxDrives.indexOf(source);
+        index = state_.ComboBoxDrives.size() - 1;
+    }
     if (index >= 0) {
         state_.CDDriveIndex = int(index);
         ctx_.log.add(QStringLiteral(" Convert Full Audio CD"));

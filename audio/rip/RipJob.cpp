@@ -50,7 +50,6 @@ struct Unit {
     std::size_t bound = 0; // 0: no bound
 
     std::atomic<FileState> state{FileState::Waiting};
-    QString error;
 };
 
 } // namespace
