@@ -92,6 +92,10 @@ MainWindow& GuiSession::window() {
     return parts_->window;
 }
 
+CdRip& GuiSession::rip() {
+    return parts_->rip;
+}
+
 bool GuiSession::start(const QStringList& files) {
     Korvalin& core = parts_->core;
     MainWindow& window = parts_->window;

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class CdRip;
 class Korvalin;
 class MainWindow;
 
@@ -27,6 +28,7 @@ public:
 
     Korvalin& core();
     MainWindow& window();
+    CdRip& rip();
 
 private:
     struct Parts;
