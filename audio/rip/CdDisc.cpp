@@ -1,5 +1,11 @@
 #include "audio/rip/CdDisc.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
@@ -27,6 +33,37 @@ QString cdText(cdtext_t* text, cdtext_field_t field, track_t track) {
     return value ? QString::fromUtf8(value).trimmed() : QString();
 }
 
+// libcdio looks for the data files a cdrdao .toc names relative to the
+// working folder, not to the .toc's own folder: the image would open only
+// from its folder. A copy of the .toc naming them by absolute path opens
+// from anywhere (libcdio reads the .toc only while opening).
+std::unique_ptr<QTemporaryFile> tocWithAbsolutePaths(const QString& toc) {
+    QFile in(toc);
+    if (!in.open(QIODevice::ReadOnly))
+        return nullptr;
+    QString text = QString::fromLocal8Bit(in.readAll());
+    static const QRegularExpression fileName(
+        QStringLiteral("\\b(FILE|AUDIOFILE|DATAFILE)(\\s+)\"([^\"]+)\""));
+    const QDir folder = QFileInfo(toc).absoluteDir();
+    QString rewritten;
+    qsizetype last = 0;
+    for (auto it = fileName.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        rewritten += text.mid(last, m.capturedStart() - last);
+        rewritten += m.captured(1) + m.captured(2) + QLatin1Char('"') +
+                     QDir::cleanPath(folder.absoluteFilePath(m.captured(3))) + QLatin1Char('"');
+        last = m.capturedEnd();
+    }
+    rewritten += text.mid(last);
+    auto copy =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/korvalin-XXXXXX.toc"));
+    if (!copy->open())
+        return nullptr;
+    copy->write(rewritten.toLocal8Bit());
+    copy->flush();
+    return copy;
+}
+
 } // namespace
 
 CdDisc::~CdDisc() {
@@ -38,7 +75,10 @@ std::unique_ptr<CdDisc> CdDisc::open(const QString& source) {
     silenceLibcdio();
     if (source.isEmpty())
         return nullptr;
-    const QByteArray path = source.toLocal8Bit();
+    std::unique_ptr<QTemporaryFile> toc;
+    if (source.endsWith(QStringLiteral(".toc"), Qt::CaseInsensitive))
+        toc = tocWithAbsolutePaths(source);
+    const QByteArray path = QFile::encodeName(toc ? toc->fileName() : source);
     CdIo_t* cdio = cdio_open(path.constData(), DRIVER_UNKNOWN);
     if (!cdio)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "audio/rip/WavHeader.h"
 #include "tests/audio/CdImage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -66,6 +67,38 @@ TEST_F(Image, ReaderGivesTheImagesSamples) {
     reader.seek(75);
     ASSERT_TRUE(reader.read(75, read));
     EXPECT_EQ(read, whole.mid(75 * 2352, 75 * 2352));
+}
+
+TEST_F(Image, CdrdaoTocOpensFromAnyFolderWithItsSamplesInHostOrder) {
+    // A .toc naming its big-endian data file relative to itself; the tests
+    // run in another folder.
+    QByteArray raw(150 * 2352, Qt::Uninitialized);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        raw[i] = char(i * 7 % 251);
+    QFile data(dir.filePath(QStringLiteral("tones.raw")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(raw);
+    data.close();
+    QFile toc(dir.filePath(QStringLiteral("tones.toc")));
+    ASSERT_TRUE(toc.open(QIODevice::WriteOnly));
+    toc.write("CD_DA\n\nTRACK AUDIO\nTITLE \"x\"\nFILE \"tones.raw\" 0 00:02:00\n");
+    toc.close();
+    ASSERT_NE(QDir::currentPath(), dir.path());
+
+    const auto disc = CdDisc::open(toc.fileName());
+    ASSERT_TRUE(disc);
+    ASSERT_EQ(disc->audioTracks().size(), 1u);
+    EXPECT_EQ(disc->audioTracks()[0].sectorCount, 150);
+    CdAudioReader reader(*disc);
+    ASSERT_TRUE(reader.isOpen());
+    QByteArray read;
+    reader.seek(0);
+    ASSERT_TRUE(reader.read(150, read));
+    ASSERT_EQ(read.size(), raw.size());
+    QByteArray swapped = raw;
+    for (qsizetype i = 0; i + 1 < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+    EXPECT_EQ(read, swapped);
 }
 
 TEST_F(Image, DataOnlyMissingAndForeignFilesHoldNoAudio) {
