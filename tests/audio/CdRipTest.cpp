@@ -239,6 +239,10 @@ struct RefusedCase {
     std::function<QString(const LanguageTable&)> message;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Refused : public CdRipRun, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(Refused, ShowsItsMessageAndRipsNothing) {

@@ -17,12 +17,12 @@
 namespace kv {
 namespace {
 
-class Image : public ::testing::Test {
+class RipImage : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Image, ListsTracksSectorsAndCdText) {
+TEST_F(RipImage, ListsTracksSectorsAndCdText) {
     test::CdImageSpec spec;
     spec.title = QStringLiteral("Tones");
     spec.performer = QStringLiteral("Generator");
@@ -51,7 +51,7 @@ TEST_F(Image, ListsTracksSectorsAndCdText) {
     }
 }
 
-TEST_F(Image, ReaderGivesTheImagesSamples) {
+TEST_F(RipImage, ReaderGivesTheImagesSamples) {
     test::CdImageSpec spec;
     spec.tracks = {{1, 440, {}, {}}, {1, 1000, {}, {}}};
     const QString cue = test::writeCdImage(dir.path(), QStringLiteral("d"), spec);
@@ -69,7 +69,7 @@ TEST_F(Image, ReaderGivesTheImagesSamples) {
     EXPECT_EQ(read, whole.mid(75 * 2352, 75 * 2352));
 }
 
-TEST_F(Image, CdrdaoTocOpensFromAnyFolderWithItsSamplesInHostOrder) {
+TEST_F(RipImage, CdrdaoTocOpensFromAnyFolderWithItsSamplesInHostOrder) {
     // A .toc naming its big-endian data file relative to itself; the tests
     // run in another folder.
     QByteArray raw(150 * 2352, Qt::Uninitialized);
@@ -101,7 +101,7 @@ TEST_F(Image, CdrdaoTocOpensFromAnyFolderWithItsSamplesInHostOrder) {
     EXPECT_EQ(read, swapped);
 }
 
-TEST_F(Image, DataOnlyMissingAndForeignFilesHoldNoAudio) {
+TEST_F(RipImage, DataOnlyMissingAndForeignFilesHoldNoAudio) {
     test::CdImageSpec data;
     data.dataOnly = true;
     const auto dataDisc = CdDisc::open(test::writeCdImage(dir.path(), QStringLiteral("d"), data));
@@ -118,7 +118,7 @@ TEST_F(Image, DataOnlyMissingAndForeignFilesHoldNoAudio) {
     (void)CdDisc::opticalDrives();
 }
 
-TEST(WavHeader, DescribesCdAudio) {
+TEST(RipWavHeader, DescribesCdAudio) {
     const QByteArray h = cdAudioWavHeader(2352 * 75);
     ASSERT_EQ(h.size(), 44);
     EXPECT_EQ(h.left(4), QByteArray("RIFF"));
