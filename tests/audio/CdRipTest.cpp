@@ -243,9 +243,9 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Refused : public CdRipRun, public ::testing::WithParamInterface<RefusedCase> {};
+class RipRefused : public CdRipRun, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, ShowsItsMessageAndRipsNothing) {
+TEST_P(RipRefused, ShowsItsMessageAndRipsNothing) {
     const RefusedCase& c = GetParam();
     const QStringList drives = c.drives;
     rip->listDrives = [drives] { return drives; };
@@ -261,7 +261,7 @@ TEST_P(Refused, ShowsItsMessageAndRipsNothing) {
 const auto spanel79 = [](const LanguageTable& lang) { return lang.text(LangSection::SPANEL, 79); };
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Refused,
+    Cases, RipRefused,
     ::testing::Values(RefusedCase{"DataOnlyImage",
                                   [](CdRipRun& r) {
                                       test::CdImageSpec data;
