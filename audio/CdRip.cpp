@@ -117,8 +117,7 @@ void CdRip::ripAudioCD() {
     const auto random = [] { return randomGenerator(3); };
     if (panel.ARippingModeBox.itemIndex() == 0) {
         state_.RipOutputName = albumRipName(
-            job.JobOutputFolder,
-            [] { return ripDateText(QDateTime::currentDateTime(), QLocale()); }, random);
+            job.JobOutputFolder, [this] { return ripDateText(clock(), QLocale()); }, random);
         plan.encoderArguments = kLameBitrate + QStringList{state_.RipOutputName};
         RipFile file;
         file.path = state_.RipOutputName;

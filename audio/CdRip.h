@@ -2,6 +2,7 @@
 
 #include "audio/rip/RipJob.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 
@@ -49,6 +50,8 @@ public:
     std::function<QStringList()> listDrives;
     int maxEncoders = 1;
     std::function<void(bool busy)> setBusyCursor;
+    // The date and time that album mode names its file after.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 Q_SIGNALS:
     void fileWritten(const QString& path);

@@ -166,6 +166,8 @@ TEST_F(CdRipRun, AlbumModeWritesTheWholeDiscIntoOneMp3) {
 
 TEST_F(CdRipRun, TwoRipsWithinTheSameSecondGetDistinctNames) {
     const QString cue = image({{{0.3, 440, {}, {}}}, {}, {}, false});
+    const QDateTime second(QDate(2026, 5, 6), QTime(7, 8, 9));
+    rip->clock = [second] { return second; };
     for (int mode : {kAlbumMode, kTracksMode}) {
         SCOPED_TRACE(mode);
         QStringList files;
@@ -176,8 +178,9 @@ TEST_F(CdRipRun, TwoRipsWithinTheSameSecondGetDistinctNames) {
         }
         EXPECT_NE(files[0], files[1]);
         // The second name: the first one's start, three characters and "_".
-        static const QRegularExpression second(QStringLiteral("/Korvalin_CDRip_[a-z0-9]{3}_"));
-        EXPECT_TRUE(second.match(files[1]).hasMatch()) << files[1].toStdString();
+        static const QRegularExpression renamed(QStringLiteral("/Korvalin_CDRip_[a-z0-9]{3}_"));
+        EXPECT_FALSE(renamed.match(files[0]).hasMatch()) << files[0].toStdString();
+        EXPECT_TRUE(renamed.match(files[1]).hasMatch()) << files[1].toStdString();
         for (const QString& f : files)
             EXPECT_GT(test::decodedSamples(f), 0) << f.toStdString();
     }
