@@ -110,6 +110,14 @@ void CdRip::ripAudioCD() {
 
     const std::unique_ptr<CdDisc> disc = CdDisc::open(state_.CDDriveRoot);
     const std::vector<CdTrack> tracks = disc ? disc->audioTracks() : std::vector<CdTrack>();
+    if (tracks.empty()) {
+        // The disc went between the check and now: nothing would be ripped,
+        // and an empty rip must not look like a finished one.
+        if (setBusyCursor)
+            setBusyCursor(false);
+        ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, 79));
+        return;
+    }
     RipPlan plan;
     plan.source = state_.CDDriveRoot;
     plan.encoder = job.AppFolder + QStringLiteral("lib/lame");
@@ -122,9 +130,9 @@ void CdRip::ripAudioCD() {
         RipFile file;
         file.path = state_.RipOutputName;
         file.tracks = tracks;
-        file.tags.album = disc ? disc->albumTitle() : QString();
+        file.tags.album = disc->albumTitle();
         file.tags.title = file.tags.album;
-        file.tags.artist = disc ? disc->albumPerformer() : QString();
+        file.tags.artist = disc->albumPerformer();
         plan.files.push_back(file);
         ctx_.log.add(QStringLiteral(" Audio CD mode: Album mode"));
         ctx_.log.add(QStringLiteral(" Saved name: ") + state_.RipOutputName);
