@@ -23,6 +23,13 @@ packages=(
     libcurl4-gnutls-dev
     # the local FTPS server of the report upload tests
     python3-pyftpdlib python3-openssl
+    libcdio-dev # audio CD ripping: drives and disc images
+    libcdio-cdda-dev # audio CD ripping: paranoia reads
+    libcdio-paranoia-dev # audio CD ripping: paranoia reads
+    libtag1-dev # audio CD ripping: MP3 tags
+    cd-paranoia # the rip benchmark's sequential pipeline
+    dvdauthor genisoimage # DVD folders and images the disc tests make
+    openssl python3 # test servers: a certificate, a local web server
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
 #include "app/startup/Korvalin.h"
+#include "audio/CdRip.h"
 #include "cut/widgets/CutWindow.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
@@ -13,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
+#include "ui/RipSourceDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,7 +77,7 @@ QString qtFileDialogFilter(const QString& programFilter) {
 
 struct GuiSession::Parts {
     explicit Parts(const QString& appFolder)
-        : core(appFolder, messages, desktop), window(core.panel()) {
+        : core(appFolder, messages, desktop), window(core.panel()), rip(core.context()) {
         messages.parent = &window;
         desktop.window = &window;
     }
@@ -87,6 +89,7 @@ struct GuiSession::Parts {
     std::unique_ptr<CutWindow> cutWindow;
     MediaInfoForm mediaInfoForm{core.context()};
     std::unique_ptr<MediaInfoWindow> mediaInfoWindow;
+    CdRip rip;
 };
 
 GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
@@ -107,6 +110,10 @@ CutWindow& GuiSession::cutWindow() {
         parts_->cutWindow->form().formCreate();
     }
     return *parts_->cutWindow;
+}
+
+CdRip& GuiSession::rip() {
+    return parts_->rip;
 }
 
 bool GuiSession::start(const QStringList& files) {
@@ -174,6 +181,13 @@ bool GuiSession::start(const QStringList& files) {
         core.externalSubtitleChosen(QFileDialog::getOpenFileName(
             &window, QString(), QString(), QStringLiteral("Srt Files (*.srt)")));
     });
+    CdRip& rip = parts_->rip;
+    rip.setBusyCursor = core.list().hooks.setBusyCursor;
+    panel.ConvertAudioCDBtn.setHandler([&rip, &window] {
+        if (!rip.ripping())
+            rip.convertAudioCDBtnClick(chooseRipSource(rip.enumarateDrives(), &window));
+    });
+    panel.RipStopBtn.setHandler([&rip] { rip.ripStopBtnClick(); });
     panel.PasswordBtn.setHandler([&ctx, &window] { showPasswordDialog(ctx, &window); });
     // The media information window, created after the other windows.
     MediaInfoForm& mediaInfoForm = parts_->mediaInfoForm;

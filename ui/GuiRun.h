@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class CdRip;
 class CutWindow;
 class Korvalin;
 class MainWindow;
@@ -28,6 +29,7 @@ public:
 
     Korvalin& core();
     MainWindow& window();
+    CdRip& rip();
     // The cut window, made at its first use.
     CutWindow& cutWindow();
 

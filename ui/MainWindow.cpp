@@ -114,9 +114,9 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
                     std::vector<Control*>{&panel.GlobePic, &panel.ConvertProgressLbl}},
           std::pair{&panel.CProgressPnl,
                     std::vector<Control*>{&panel.CProgressLbl, &panel.ProgressBar}},
-          std::pair{
-              &panel.AProgressPnl,
-              std::vector<Control*>{&panel.RipAInfoLbl, &panel.AProgressLbl, &panel.RipStopBtn}}}) {
+          std::pair{&panel.AProgressPnl,
+                    std::vector<Control*>{&panel.RipAInfoLbl, &panel.AProgressLbl, &panel.AProgress,
+                                          &panel.RipStopBtn}}}) {
         QFrame* frame = panelFrame(*frameControl, this);
         auto* layout = new QHBoxLayout(frame);
         for (Control* c : members)

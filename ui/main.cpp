@@ -1,4 +1,5 @@
 #include "analysis/report/ReportCommand.h"
+#include "ui/BatchRip.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
 
@@ -18,6 +19,8 @@ const char* const kUsage =
     "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"
+    "  --rip SOURCE  rip the audio CD in a drive (/dev/sr0) or a disc image\n"
+    "             (.cue, .toc, .nrg) to MP3 in the stored ripping mode\n"
     "  --report FILES [--save OUT.txt]\n"
     "             no window: print (or save) the media information report of\n"
     "             each file\n"
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     bool report = false;
     QString saveTo;
     QStringList files;
+    QString ripSource;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--version")) {
@@ -43,6 +47,11 @@ int main(int argc, char** argv) {
         }
         if (arg == QLatin1String("--batch")) {
             batch = true;
+            continue;
+        }
+        if (arg == QLatin1String("--rip") && i + 1 < argc) {
+            ripSource = QString::fromLocal8Bit(argv[++i]);
+            batch = true; // a rip from the command line has no window
             continue;
         }
         if (arg == QLatin1String("--report")) {
@@ -81,5 +90,7 @@ int main(int argc, char** argv) {
     else
         app = std::make_unique<QApplication>(argc, argv);
     const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (!ripSource.isEmpty())
+        return kv::runBatchRip(appFolder, ripSource);
     return batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
 }
