@@ -153,6 +153,10 @@ bool CutForm::okBtnClick() {
     return true;
 }
 
+void CutForm::closeWithoutStoring() {
+    player_.stop();
+}
+
 void CutForm::playOrPause() {
     if (player_.isPlaying())
         btPauseClick();

@@ -41,6 +41,9 @@ public:
     // OK: true when the times were stored and the window is to close; false
     // when they were refused (a message says why) and it stays open.
     bool okBtnClick();
+    // Closed by the title bar or Escape: stores nothing, and the sound stops
+    // with the picture instead of playing on behind a hidden window.
+    void closeWithoutStoring();
 
     // Keyboard: Space, Left/Right (five seconds), Home, End.
     void playOrPause();

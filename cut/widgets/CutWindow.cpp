@@ -207,6 +207,11 @@ void CutWindow::build() {
         b->setAutoDefault(false);
 }
 
+void CutWindow::reject() {
+    form_.closeWithoutStoring();
+    QDialog::reject();
+}
+
 void CutWindow::addShortcuts() {
     const auto key = [this](QKeySequence sequence, std::function<void()> action) {
         auto* shortcut = new QShortcut(sequence, this);

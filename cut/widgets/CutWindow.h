@@ -15,7 +15,7 @@ struct AppContext;
 
 // TCutWindow: a black dialog, always on top, that previews a list entry and
 // mirrors the cut window's controls (CutForm). Closing it by its title bar
-// stores nothing and leaves the playback running, as OK would not.
+// stores nothing and stops the playback.
 class CutWindow : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +31,10 @@ public:
 
     // Centred on the main window, modal; returns at once.
     void showModally();
+
+protected:
+    // The title bar's close and Escape end here.
+    void reject() override;
 
 private:
     class Refusals : public MessageSink {

@@ -305,5 +305,16 @@ TEST(CutFormCreate, SetsCaptionLabelAndTimes) {
     EXPECT_EQ(t.job.CutStopTime, "00:00:00");
 }
 
+TEST(CutFormClose, StopsThePlaybackAndStoresNothing) {
+    Rig rig;
+    rig.form.btStartClick();
+    rig.t.panel.StartEdit.setText("00:00:12");
+    rig.form.closeWithoutStoring();
+    EXPECT_FALSE(rig.player.isPlaying());
+    EXPECT_EQ(rig.player.calls.last(), "stop");
+    EXPECT_EQ(rig.t.job.CutStartTime, "00:00:00");
+    EXPECT_EQ(rig.entry().StartTime, newRecord(rig.film).StartTime);
+}
+
 } // namespace
 } // namespace kv

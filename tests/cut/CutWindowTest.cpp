@@ -159,13 +159,13 @@ TEST_F(CutWindowTest, PlaysLocksAndStoresTheTimes) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
-TEST_F(CutWindowTest, ClosingByTheTitleBarStoresNothingAndPlaysOn) {
+TEST_F(CutWindowTest, ClosingByTheTitleBarStoresNothingAndStopsPlaying) {
     window->showModally();
     startAndWaitForSecond(1);
     QTest::mouseClick(find<QToolButton>("StartImg"), Qt::LeftButton);
     window->close();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->player().isPlaying());
+    EXPECT_FALSE(window->player().isPlaying());
     EXPECT_EQ(t.job.CutStartTime, "00:00:00");
     EXPECT_EQ(list.record(0).StartTime, "00:00:00");
     EXPECT_EQ(list.record(0).StopTime, "00:00:00");
