@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
+#include "audio/AudioDecoder.h"
 #include "encoder/OutputName.h"
 #include "jobs/VideoJobEnd.h"
 #include "jobs/archive/ArchiveSettings.h"
@@ -38,6 +39,11 @@ void analyseAudioFile(AppContext& ctx) {
             file.get(MediaStream::General, 0, QStringLiteral("FileExtension"));
         job.facts.AudioTrackCount =
             file.getInt(MediaStream::General, 0, QStringLiteral("AudioCount"));
+        const int channels = file.getInt(MediaStream::Audio, 0, QStringLiteral("Channel(s)"));
+        job.LameDecoderArgs.clear();
+        if (!lameReadsDirectly(file.get(MediaStream::General, 0, QStringLiteral("Format")),
+                               file.get(MediaStream::Audio, 0, QStringLiteral("Format")), channels))
+            job.LameDecoderArgs = decoderArguments(job.CurrentSource, channels > 2);
         if (job.facts.AudioTrackCount != 0 && job.LogDetails) {
             const auto value = [&file](const char* parameter) {
                 return file.get(MediaStream::Audio, 0, QLatin1String(parameter));
@@ -120,7 +126,7 @@ QStringList lameArguments(const QString& bitrateArgs, const QString& input, cons
 
 QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, const QString& input,
                         const QString& output) {
-    return QLatin1Char('"') + appFolder + QStringLiteral("lib/lame\" ") + bitrateArgs +
+    return QStringLiteral(" \"") + appFolder + QStringLiteral("lib/lame\" ") + bitrateArgs +
            QLatin1Char(' ') + quoted(input) + QLatin1Char(' ') + quoted(output);
 }
 
@@ -138,18 +144,40 @@ void startAudioEncoder(AppContext& ctx) {
         ctx.log.clear();
         return;
     }
-    ctx.log.add(lameCommandText(job.AppFolder, job.LameBitrateArgs, job.pieces.InputPath,
-                                job.pieces.OutputBase));
+    const bool decode = !job.LameDecoderArgs.isEmpty();
+    if (decode) {
+        // lame cannot read this source: ffmpeg decodes it into lame's input.
+        ctx.log.add(decodedLameCommandText(job.AppFolder, job.LameDecoderArgs, job.LameBitrateArgs,
+                                           job.pieces.OutputBase));
+    } else {
+        ctx.log.add(lameCommandText(job.AppFolder, job.LameBitrateArgs, job.pieces.InputPath,
+                                    job.pieces.OutputBase));
+    }
     ctx.log.writeFile();
     ctx.panel.ConvertBtn.setEnabled(false);
-    const bool started =
-        ctx.audioRunner &&
-        ctx.audioRunner->start(
-            lib + QStringLiteral("lame"),
-            lameArguments(job.LameBitrateArgs, job.pieces.InputPath, job.pieces.OutputBase), lib);
+    const QString lame = lib + QStringLiteral("lame");
+    const QString decoder = lib + QStringLiteral("ffmpeg");
+    bool started = false;
+    if (ctx.audioRunner) {
+        started =
+            decode
+                ? ctx.audioRunner->startFed(decoder, job.LameDecoderArgs, lame,
+                                            lameArguments(job.LameBitrateArgs, QStringLiteral("-"),
+                                                          job.pieces.OutputBase),
+                                            lib)
+                : ctx.audioRunner->start(lame,
+                                         lameArguments(job.LameBitrateArgs, job.pieces.InputPath,
+                                                       job.pieces.OutputBase),
+                                         lib);
+    }
     if (!started) {
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
         ctx.panel.ConvertBtn.setEnabled(true);
+        const bool lameMissing = !QFileInfo(lame).isExecutable();
+        job.FailureReason = QStringLiteral("the ") +
+                            (lameMissing || !decode ? QStringLiteral("MP3 encoder ") + lame
+                                                    : QStringLiteral("decoder ") + decoder) +
+                            QStringLiteral(" could not be started");
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/EntryPath.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
 
@@ -10,21 +11,39 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: korvalin [--batch] [files...]\n"
+    "Usage: korvalin [--batch] [--] [files...]\n"
     "Converts the given video and audio files with the settings in kv.ini.\n"
     "Without a display it runs as with --batch.\n"
     "  --batch    no window: convert the files, then exit (status 0 only when\n"
     "             every entry produced its output)\n"
     "  --version  print the version\n"
-    "  --help     print this text\n";
+    "  --help     print this text\n"
+    "  --         every later argument is a file, also one beginning with \"-\"\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     bool batch = false;
     QStringList files;
+    bool onlyFiles = false; // after "--", a name beginning with "-" is a file
+    int unreadable = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!onlyFiles && arg == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (onlyFiles || !arg.startsWith(QLatin1String("--"))) {
+            // Text cannot name a file whose name is not UTF-8.
+            if (!kv::isUtf8Name(QByteArray(argv[i]))) {
+                QTextStream(stderr) << "Not added: " << kv::escapedName(QByteArray(argv[i]))
+                                    << " (its name is not valid UTF-8)\n";
+                ++unreadable;
+                continue;
+            }
+            files.append(arg);
+            continue;
+        }
         if (arg == QLatin1String("--version")) {
             QTextStream(stdout) << "1.0.0.1\n";
             return 0;
@@ -41,7 +60,6 @@ int main(int argc, char** argv) {
             QTextStream(stderr) << "Unknown option " << arg << "\n" << kUsage;
             return 2;
         }
-        files.append(arg);
     }
 
     // Without a display there is no window to wait for: convert and exit.
@@ -59,5 +77,6 @@ int main(int argc, char** argv) {
     else
         app = std::make_unique<QApplication>(argc, argv);
     const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    return batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
+    const int status = batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
+    return batch && unreadable > 0 && status == 0 ? 1 : status;
 }

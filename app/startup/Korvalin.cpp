@@ -94,6 +94,11 @@ void Korvalin::createRunners() {
     steps.applyEntry = [this](int i) { setVideoParam(ctx_, list_->record(i)); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
     connect(queue_.get(), &QueueDriver::passFinished, this, &Korvalin::passFinished);
+    // A sample would take over the pass's job: unavailable while it runs.
+    connect(queue_.get(), &QueueDriver::entryStarted, this,
+            [this] { panel_.MakeSampleBtn.setEnabled(false); });
+    connect(queue_.get(), &QueueDriver::passFinished, this,
+            [this] { panel_.MakeSampleBtn.setEnabled(true); });
 }
 
 void Korvalin::videoJobEnded(int exitCode) {
@@ -114,7 +119,10 @@ void Korvalin::installHandlers() {
     panel_.VBitrateSpin.setArrowHandler(
         [this] { kv::vBitrateSpinArrowClick(ctx_, settingsHooks()); });
     panel_.PlusLbl.setHandler([this] { plusLblClick(panel_); });
-    panel_.ExternalSubEdit.setHandler([this] { externalSubEditChange(ctx_); });
+    panel_.ExternalSubEdit.setHandler([this] {
+        externalSubEditChange(ctx_);
+        generalUpdateVideoSettings(ctx_); // the field is part of the entry's record
+    });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
 }

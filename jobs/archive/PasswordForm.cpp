@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "app/SettingsFile.h"
 #include "jobs/archive/StoredPassword.h"
+#include "list/VideoParam.h"
 #include "state/PanelModel.h"
 
 namespace kv {
@@ -51,12 +52,14 @@ void encryptionBoxChange(AppContext& ctx) {
     const int entry = ctx.panel.EncryptionBox.itemIndex();
     if (entry >= 0 && entry <= 2)
         ctx.settings.write(kSection, QStringLiteral("Encryption"), QString::number(entry));
+    generalUpdateVideoSettings(ctx); // a field of the selected entry's record
 }
 
 void deleteFileBoxClick(AppContext& ctx) {
     ctx.settings.write(kSection, QStringLiteral("DeleteAfter"),
                        ctx.panel.DeleteFileBox.checked() ? QStringLiteral("1")
                                                          : QStringLiteral("0"));
+    generalUpdateVideoSettings(ctx);
 }
 
 void okPassBtnClick(AppContext& ctx) {
