@@ -218,7 +218,6 @@ void startVideoEncoder(AppContext& ctx) {
         panel.ConvertBtn.setVisible(true);
         panel.ConvertStopBtn.setVisible(false);
         panel.CPanel.setVisible(false);
-        job.SampleMode = false;
         job.CurrentSource.clear();
         ctx.log.clear();
         return;
