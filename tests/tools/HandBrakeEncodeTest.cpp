@@ -286,8 +286,8 @@ double psnr(const QString& encoded, const QString& reference) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-i"), encoded, QStringLiteral("-i"),
-                  reference, QStringLiteral("-lavfi"), QStringLiteral("psnr"),
-                  QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+                  reference, QStringLiteral("-lavfi"), QStringLiteral("psnr"), QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(60000))
         return -1;
     const QRegularExpression average(QStringLiteral("average:([0-9.]+)"));
@@ -310,7 +310,8 @@ TEST_F(RealEncode, DecombLeavesAProgressiveSourceAlone) {
     for (int decomb = 0; decomb < 2; ++decomb) {
         const QString out = output(QStringLiteral("decomb%1.mkv").arg(decomb));
         QStringList args{QStringLiteral("-i"), source, QStringLiteral("--preset=\"Normal\""),
-                         QStringLiteral("-o"), out, QStringLiteral("-f"), QStringLiteral("mkv")};
+                         QStringLiteral("-o"), out,    QStringLiteral("-f"),
+                         QStringLiteral("mkv")};
         if (decomb)
             args << QStringLiteral("--decomb");
         const auto result = runAdapter(args, dir->path());
@@ -318,8 +319,8 @@ TEST_F(RealEncode, DecombLeavesAProgressiveSourceAlone) {
         quality[decomb] = psnr(out, source);
     }
     ASSERT_GT(quality[0], 0);
-    EXPECT_GT(quality[1], quality[0] - 1.0) << "without " << quality[0] << " dB, with "
-                                            << quality[1] << " dB";
+    EXPECT_GT(quality[1], quality[0] - 1.0)
+        << "without " << quality[0] << " dB, with " << quality[1] << " dB";
 }
 
 } // namespace
