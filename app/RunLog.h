@@ -23,8 +23,12 @@ public:
     const QStringList& lines() const { return lines_; }
 
     // Writes log.txt anew with the complete log (LogToUTF8). The file is
-    // replaced atomically; false when it could not be written.
+    // replaced atomically (never half written), without waiting for the
+    // disk; false when it could not be written.
     bool writeFile() const;
+    // The same, and on the disk when it returns: at the end of each job and
+    // at exit.
+    bool writeFileDurably() const;
 
     // The time-of-day source, replaceable in tests.
     void setClock(std::function<QString()> clock) { clock_ = std::move(clock); }
@@ -33,6 +37,7 @@ public:
     static const QString& endSeparator(); // " " + 30 hyphens
 
 private:
+    QByteArray fileBytes() const;
     QString filePath_;
     QStringList lines_;
     std::function<QString()> clock_;

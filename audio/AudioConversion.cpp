@@ -208,7 +208,7 @@ void cpATerminate(AppContext& ctx, int exitCode,
             outcome.reason = QStringLiteral("the MP3 encoder wrote no file");
         }
         resetWindowAfterJob(ctx);
-        ctx.log.writeFile();
+        ctx.log.writeFileDurably();
         if (ctx.desktop)
             ctx.desktop->openFolder(ctx.job.JobOutputFolder);
         if (finished)

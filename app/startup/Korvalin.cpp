@@ -183,6 +183,7 @@ bool Korvalin::startUp(const QStringList& files) {
 }
 
 void Korvalin::shutDown() {
+    log_.writeFileDurably();
     if (ctx_.desktop && !job_.TakenClipboardText.isEmpty())
         ctx_.desktop->clearClipboardIfStill(job_.TakenClipboardText);
     if (list_)
