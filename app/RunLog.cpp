@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,16 @@ bool RunLog::writeFile() const {
     if (filePath_.isEmpty())
         return false;
     return replaceFileWithoutSync(filePath_, fileBytes());
+}
+
+void RunLog::syncFile() const {
+    if (filePath_.isEmpty())
+        return;
+    const int fd = ::open(QFile::encodeName(filePath_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::close(fd);
 }
 
 bool RunLog::writeFileDurably() const {

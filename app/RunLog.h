@@ -29,6 +29,9 @@ public:
     // The same, and on the disk when it returns: at the end of each job and
     // at exit.
     bool writeFileDurably() const;
+    // Puts log.txt, as last written, on the disk (at exit); writes nothing
+    // when there is no file.
+    void syncFile() const;
 
     // The time-of-day source, replaceable in tests.
     void setClock(std::function<QString()> clock) { clock_ = std::move(clock); }

@@ -183,7 +183,7 @@ bool Korvalin::startUp(const QStringList& files) {
 }
 
 void Korvalin::shutDown() {
-    log_.writeFileDurably();
+    log_.syncFile();
     if (ctx_.desktop && !job_.TakenClipboardText.isEmpty())
         ctx_.desktop->clearClipboardIfStill(job_.TakenClipboardText);
     if (list_)
