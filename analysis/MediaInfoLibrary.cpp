@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace kv {
 namespace {
 
@@ -133,10 +135,60 @@ QString MediaInfoLibrary::option(const QString& name, const QString& value) cons
     return fromWide(fn_.Option(nullptr, wideName.c_str(), wideValue.c_str()));
 }
 
+namespace {
+
+bool identify(const QString& path, MediaInfoLibrary::FileIdentity& identity) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    identity.device = quint64(info.st_dev);
+    identity.inode = quint64(info.st_ino);
+    identity.size = qint64(info.st_size);
+    identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+} // namespace
+
+MediaInfoLibrary::~MediaInfoLibrary() {
+    closeHandle(kept_.handle);
+}
+
+void MediaInfoLibrary::closeHandle(void* handle) const {
+    if (!handle)
+        return;
+    fn_.Close(handle);
+    fn_.Delete(handle);
+}
+
+void* MediaInfoLibrary::takeKept(const QString& path, const FileIdentity& identity,
+                                 bool* opened) const {
+    if (!kept_.handle || kept_.path != path || !(kept_.identity == identity))
+        return nullptr;
+    void* handle = kept_.handle;
+    *opened = kept_.opened;
+    kept_ = KeptReading{};
+    return handle;
+}
+
+void MediaInfoLibrary::keep(const QString& path, const FileIdentity& identity, void* handle,
+                            bool opened) const {
+    closeHandle(kept_.handle);
+    kept_ = KeptReading{path, identity, handle, opened};
+}
+
 MediaInfoFile::MediaInfoFile(const MediaInfoLibrary* library, const QString& path) {
     if (!library || !library->loaded())
         return;
+    library_ = library;
     fn_ = &library->entryPoints();
+    path_ = path;
+    identityKnown_ = identify(path, identity_);
+    if (identityKnown_) {
+        handle_ = library->takeKept(path, identity_, &opened_);
+        if (handle_)
+            return;
+    }
     handle_ = fn_->New();
     if (!handle_)
         return;
@@ -148,6 +200,11 @@ MediaInfoFile::MediaInfoFile(const MediaInfoLibrary* library, const QString& pat
 MediaInfoFile::~MediaInfoFile() {
     if (!handle_)
         return;
+    // A file whose state is unknown may change unseen: not kept.
+    if (identityKnown_) {
+        library_->keep(path_, identity_, handle_, opened_);
+        return;
+    }
     fn_->Close(handle_);
     fn_->Delete(handle_);
 }

@@ -67,8 +67,8 @@ public:
 
     MediaInfoLibrary() = default;
     // The library stays mapped until the process ends: its global state
-    // (options, tables) must outlive every handle.
-    ~MediaInfoLibrary() = default;
+    // (options, tables) must outlive every handle. The kept reading closes.
+    ~MediaInfoLibrary();
     MediaInfoLibrary(const MediaInfoLibrary&) = delete;
     MediaInfoLibrary& operator=(const MediaInfoLibrary&) = delete;
 
@@ -91,15 +91,41 @@ public:
     // The table that overrides only the unit texts, one "key;value" a line.
     static QString unitLanguageTable();
 
+    // What tells one state of a file from another: a reading of it is kept
+    // only while these stay the same.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+
 private:
+    friend class MediaInfoFile;
+    // The last reading a MediaInfoFile ended with stays open: the
+    // classification and the analysis of one file (each opens it anew)
+    // share one handle, as one run of the mediainfo program would.
+    struct KeptReading {
+        QString path;
+        FileIdentity identity;
+        void* handle = nullptr;
+        bool opened = false;
+    };
+    void* takeKept(const QString& path, const FileIdentity& identity, bool* opened) const;
+    void keep(const QString& path, const FileIdentity& identity, void* handle, bool opened) const;
+    void closeHandle(void* handle) const;
+    mutable KeptReading kept_;
+
     void* module_ = nullptr;
     bool usable_ = false;
     QString error_;
     EntryPoints fn_;
 };
 
-// One reading of one file: created, opened, queried and closed by its user,
-// never shared or kept. With an unloaded library every answer is empty.
+// One reading of one file, opened and queried by its user. When it ends,
+// the library keeps it for the next reading of the same, unchanged file.
+// With an unloaded library every answer is empty.
 class MediaInfoFile {
 public:
     MediaInfoFile(const MediaInfoLibrary* library, const QString& path);
@@ -120,7 +146,11 @@ public:
     QString inform() const;
 
 private:
+    const MediaInfoLibrary* library_ = nullptr;
     const MediaInfoLibrary::EntryPoints* fn_ = nullptr;
+    QString path_;
+    MediaInfoLibrary::FileIdentity identity_;
+    bool identityKnown_ = false;
     void* handle_ = nullptr;
     bool opened_ = false;
 };

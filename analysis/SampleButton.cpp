@@ -2,20 +2,30 @@
 
 #include "analysis/VideoAnalysis.h"
 #include "app/AppContext.h"
+#include "app/EntryPath.h"
 #include "app/RunLog.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/ToolRunner.h"
 
 namespace kv {
 
+bool sampleRequestAllowed(const AppContext& ctx) {
+    const bool toolRunning = (ctx.videoRunner && ctx.videoRunner->running()) ||
+                             (ctx.audioRunner && ctx.audioRunner->running());
+    return !toolRunning && ctx.job.CurrentEntryId == 0;
+}
+
 void makeSampleBtnClick(AppContext& ctx, const QString& chosenFile) {
+    if (!sampleRequestAllowed(ctx))
+        return;
     JobState& job = ctx.job;
     job.SampleMode = true;
     job.AnalyseOnly = false;
     job.CurrentSource.clear();
     job.DiscJob = false;
     ctx.log.event(QStringLiteral("RUN a sample"));
-    prepareSample(ctx, chosenFile);
+    prepareSample(ctx, absoluteEntryPath(chosenFile));
 }
 
 void prepareSample(AppContext& ctx, const QString& chosenFile) {

@@ -6,9 +6,15 @@ namespace kv {
 
 struct AppContext;
 
+// Whether a sample may be asked for now: not while an encoder runs or a
+// queue pass works an entry, whose job state (and end handling) a sample
+// would take over. The window leaves the button unavailable meanwhile.
+bool sampleRequestAllowed(const AppContext& ctx);
+
 // MakeSampleBtnClick: a one-minute sample of a single file. The window asks
 // for the file (the add dialog's filter) and passes the choice; an empty
-// `chosenFile` means the dialog was cancelled.
+// `chosenFile` means the dialog was cancelled. A relative name is made
+// absolute. Does nothing while a sample is not allowed.
 void makeSampleBtnClick(AppContext& ctx, const QString& chosenFile);
 
 // PrepareSample: analyses `chosenFile` as a sample job (detail lines on);

@@ -11,6 +11,9 @@
 #include "state/PanelModel.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -47,6 +50,15 @@ struct Reading {
     QString width;
     QString height;
 };
+
+bool turnedByAQuarter(const QString& rotation) {
+    bool ok = false;
+    const double degrees = rotation.toDouble(&ok);
+    if (!ok)
+        return false;
+    const long quarter = std::lround(degrees / 90.0);
+    return std::abs(degrees - 90.0 * double(quarter)) < 1.0 && quarter % 2 != 0;
+}
 
 Reading readSource(const MediaInfoLibrary* library, const QString& source) {
     const MediaInfoFile file(library, source);
@@ -92,6 +104,12 @@ Reading readSource(const MediaInfoLibrary* library, const QString& source) {
         r.standard = video(0, "Standard");
         r.width = video(0, "Width");
         r.height = video(0, "Height");
+        // A phone video stored on its side is shown turned by a quarter;
+        // the encoder turns it upright first, so every width the program
+        // derives ("Original", the size list) counts across the picture as
+        // shown.
+        if (turnedByAQuarter(video(0, "Rotation")))
+            std::swap(r.width, r.height);
     }
     return r;
 }

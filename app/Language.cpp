@@ -162,7 +162,9 @@ void LanguageTable::parseLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
     texts_.clear();
-    sectionStart_.fill(-1);
+    // A section whose header is not met (say "[SPANEL] " with a blank) keeps
+    // the start the earlier table had: the built-in layout, which every
+    // complete file shares.
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty() || isComment(line))

@@ -23,8 +23,15 @@ public:
     const QStringList& lines() const { return lines_; }
 
     // Writes log.txt anew with the complete log (LogToUTF8). The file is
-    // replaced atomically; false when it could not be written.
+    // replaced atomically (never half written), without waiting for the
+    // disk; false when it could not be written.
     bool writeFile() const;
+    // The same, and on the disk when it returns: at the end of each job and
+    // at exit.
+    bool writeFileDurably() const;
+    // Puts log.txt, as last written, on the disk (at exit); writes nothing
+    // when there is no file.
+    void syncFile() const;
 
     // Called with the path whenever writing log.txt fails.
     void setWriteFailureHandler(std::function<void(const QString& path)> handler) {
@@ -38,6 +45,9 @@ public:
     static const QString& endSeparator(); // " " + 30 hyphens
 
 private:
+    QByteArray fileBytes() const;
+    // Tells the write-failure handler about a failed write.
+    bool reported(bool ok) const;
     QString filePath_;
     QStringList lines_;
     std::function<QString()> clock_;

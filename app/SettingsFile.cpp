@@ -94,6 +94,8 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
     // (a folder name, say) stand in the file as keys of its own.
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         return false;
+    if (holds_ > 0)
+        return true;
     QStringList lines = loadLines();
     const QString entry = key + QLatin1Char('=') + value;
     int sectionStart = -1;
@@ -117,8 +119,11 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
             lastInSection = i;
         const QString k = keyOf(lines[i]);
         if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0) {
+            const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+            if (lines[i].mid(eq + 1) == value)
+                return true; // unchanged: no rewrite, no sync
             // Keep the key's spelling as the file has it.
-            lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
+            lines[i] = lines[i].left(eq) + QLatin1Char('=') + value;
             return written(writeDefault(path_, lines));
         }
     }

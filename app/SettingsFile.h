@@ -22,8 +22,25 @@ public:
     QString read(const QString& section, const QString& key, const QString& fallback = {}) const;
     bool contains(const QString& section, const QString& key) const;
     // Writes the value; false when the file could not be replaced or the
-    // value holds a line break (the old file then stays as it was).
+    // value holds a line break (the old file then stays as it was). A value
+    // the file already holds writes nothing; while writes are held, nothing
+    // is written and the call counts as done.
     bool write(const QString& section, const QString& key, const QString& value);
+
+    // Holds every write while it lives: putting an entry's record on the
+    // panel runs the controls' handlers, but kv.ini keeps the panel state
+    // the user's own actions produced.
+    class WriteHold {
+    public:
+        explicit WriteHold(SettingsFile& file) : file_(file) { ++file_.holds_; }
+        ~WriteHold() { --file_.holds_; }
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+
+    private:
+        SettingsFile& file_;
+    };
+    bool writesHeld() const { return holds_ > 0; }
 
     // Writes `lines` as a new file, each line ended by CR LF.
     static bool writeDefault(const QString& path, const QStringList& lines);
@@ -44,6 +61,7 @@ private:
     bool written(bool ok) const;
     QString path_;
     std::function<void(const QString&)> onWriteFailure_;
+    int holds_ = 0;
 };
 
 // Replaces `path` with `bytes` atomically; false on any failure, in which case

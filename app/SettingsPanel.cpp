@@ -1,6 +1,7 @@
 #include "app/SettingsPanel.h"
 
 #include "app/AppContext.h"
+#include "app/EntryPath.h"
 #include "app/Language.h"
 #include "app/MessageSink.h"
 #include "app/SettingsFile.h"
@@ -222,8 +223,10 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
                                                  : QStringLiteral("mp4"));
         recapture();
     });
-    p.DecombBox.setHandler(
-        [&p, keys] { keys.write(QStringLiteral("Decomb"), bit(p.DecombBox.checked())); });
+    p.DecombBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("Decomb"), bit(p.DecombBox.checked()));
+        recapture();
+    });
     p.NoCropBox.setHandler([&p, keys, recapture] {
         keys.write(QStringLiteral("Noautocrop"), bit(p.NoCropBox.checked()));
         recapture();
@@ -262,7 +265,10 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         keys.write(QStringLiteral("KeepAllAudio"), bit(on));
         p.AudioLang.setEnabled(!on);
     };
-    p.KeepAllAudioBox.setHandler(keepAllAudio);
+    p.KeepAllAudioBox.setHandler([keepAllAudio, recapture] {
+        keepAllAudio();
+        recapture();
+    });
     p.MakeItDefaultBox.setHandler(keepAllAudio);
     p.BurnDefaultSubBox.setHandler(keepAllAudio);
 
@@ -281,16 +287,15 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
             p.ABitrateBox.setItemIndex(2);
         p.ABitrateBox.click();
     });
-    p.SubtitleGroup.setHandler([&p, keys, h] {
+    p.SubtitleGroup.setHandler([&p, keys, h, recapture] {
         const int choice = p.SubtitleGroup.itemIndex();
         // The program's SubtitleGroupClick stores KeepSub itself; storing it
         // here too would write the key twice.
-        if (h->subtitleGroupEnabling) {
+        if (h->subtitleGroupEnabling)
             h->subtitleGroupEnabling();
-            return;
-        }
-        if (choice >= 0 && choice <= 3)
+        else if (choice >= 0 && choice <= 3)
             keys.write(QStringLiteral("KeepSub"), QString::number(choice + 1));
+        recapture();
     });
     p.AABitrateBox.setHandler([&p, keys, recapture] {
         const int index = p.AABitrateBox.itemIndex();
@@ -309,11 +314,12 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         call(h->tuneChanged);
         recapture();
     });
-    p.MakeAnArchiveChk.setHandler([&p, keys] {
+    p.MakeAnArchiveChk.setHandler([&p, keys, recapture] {
         const bool on = p.MakeAnArchiveChk.checked();
         keys.write(QStringLiteral("Split"), bit(on));
         p.SplitBox.setEnabled(on);
         p.PasswordBtn.setEnabled(on);
+        recapture();
     });
     p.SplitBox.setHandler([&p, keys, recapture] {
         const int index = p.SplitBox.itemIndex();
@@ -321,8 +327,9 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
             keys.write(QStringLiteral("SplitSize"), QString::number(index));
         recapture();
     });
-    p.DontConvertOnlineBox.setHandler([&p, keys] {
+    p.DontConvertOnlineBox.setHandler([&p, keys, recapture] {
         keys.write(QStringLiteral("DontConvertOV"), bit(p.DontConvertOnlineBox.checked()));
+        recapture();
     });
     p.ConvertAllVideoFilesBox.setHandler([&p, keys, recapture] {
         keys.write(QStringLiteral("ConvertAllVideoFiles"),
@@ -334,6 +341,12 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         if (profile >= 0)
             keys.write(QStringLiteral("Presets"), QString::number(profile));
         call(h->profilePreparation, profile, false);
+        // The routine's drop-down choices run no handler: they are stored
+        // here, so that the next start shows what this pick produced.
+        if (p.AudioCodecBox.itemIndex() >= 0 && p.AudioCodecBox.itemIndex() <= 2)
+            keys.write(QStringLiteral("ACodec"), QString::number(p.AudioCodecBox.itemIndex()));
+        if (p.ABitrateBox.itemIndex() >= 0)
+            keys.write(QStringLiteral("ABitrate"), QString::number(p.ABitrateBox.itemIndex()));
         recapture();
     });
     p.AudioLang.setHandler([&p, keys, recapture] {
@@ -345,13 +358,16 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         p.SrtLangBox.setItemIndex(p.SubtitleLang.itemIndex());
         recapture();
     });
-    p.EncryptionBox.setHandler([&p, keys] {
+    p.EncryptionBox.setHandler([&p, keys, recapture] {
         const int index = p.EncryptionBox.itemIndex();
         if (index >= 0 && index <= 2)
             keys.write(QStringLiteral("Encryption"), QString::number(index));
+        recapture();
     });
-    p.DeleteFileBox.setHandler(
-        [&p, keys] { keys.write(QStringLiteral("DeleteAfter"), bit(p.DeleteFileBox.checked())); });
+    p.DeleteFileBox.setHandler([&p, keys, recapture] {
+        keys.write(QStringLiteral("DeleteAfter"), bit(p.DeleteFileBox.checked()));
+        recapture();
+    });
 
     // Key-less handlers that touch the panel.
     p.ResizeBox.setHandler([&ctx, recapture] {
@@ -429,12 +445,15 @@ void readOutputFolders(AppContext& ctx) {
     JobState& job = ctx.job;
     PanelModel& p = ctx.panel;
 
-    job.VideoOutputFolder = keys.read(QStringLiteral("Outputfolder"));
+    // A relative folder in kv.ini is relative to the program folder.
+    job.VideoOutputFolder =
+        absolutePathIn(job.AppFolder, keys.read(QStringLiteral("Outputfolder")));
     p.OutPutFolderBtn.setHint(job.VideoOutputFolder.isEmpty()
                                   ? ctx.lang.text(LangSection::SPANEL, 68)
                                   : folderHint(ctx, job.VideoOutputFolder));
 
-    job.AudioOutputFolder = keys.read(QStringLiteral("AOutputfolder"));
+    job.AudioOutputFolder =
+        absolutePathIn(job.AppFolder, keys.read(QStringLiteral("AOutputfolder")));
     if (job.AudioOutputFolder.isEmpty()) {
         const QString downloads = job.AppFolder + QStringLiteral("downloads/");
         QDir().mkpath(downloads);
@@ -598,7 +617,7 @@ bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 99));
         return false;
     }
-    const QString folder = withTrailingSlash(chosenFolder);
+    const QString folder = withTrailingSlash(absoluteEntryPath(chosenFolder));
     const Keys keys(ctx);
     if (audio) {
         ctx.job.AudioOutputFolder = folder;

@@ -7,6 +7,7 @@
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
+#include "audio/AudioDecoder.h"
 #include "encoder/OutputName.h"
 #include "jobs/VideoJobEnd.h"
 #include "jobs/archive/ArchiveSettings.h"
@@ -39,6 +40,11 @@ void analyseAudioFile(AppContext& ctx) {
             file.get(MediaStream::General, 0, QStringLiteral("FileExtension"));
         job.facts.AudioTrackCount =
             file.getInt(MediaStream::General, 0, QStringLiteral("AudioCount"));
+        const int channels = file.getInt(MediaStream::Audio, 0, QStringLiteral("Channel(s)"));
+        job.LameDecoderArgs.clear();
+        if (!lameReadsDirectly(file.get(MediaStream::General, 0, QStringLiteral("Format")),
+                               file.get(MediaStream::Audio, 0, QStringLiteral("Format")), channels))
+            job.LameDecoderArgs = decoderArguments(job.CurrentSource, channels > 2);
         if (job.facts.AudioTrackCount != 0 && job.LogDetails) {
             const auto value = [&file](const char* parameter) {
                 return file.get(MediaStream::Audio, 0, QLatin1String(parameter));
@@ -121,7 +127,7 @@ QStringList lameArguments(const QString& bitrateArgs, const QString& input, cons
 
 QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, const QString& input,
                         const QString& output) {
-    return QLatin1Char('"') + appFolder + QStringLiteral("lib/lame\" ") + bitrateArgs +
+    return QStringLiteral(" \"") + appFolder + QStringLiteral("lib/lame\" ") + bitrateArgs +
            QLatin1Char(' ') + quoted(input) + QLatin1Char(' ') + quoted(output);
 }
 
@@ -139,8 +145,15 @@ void startAudioEncoder(AppContext& ctx) {
         ctx.log.clear();
         return;
     }
-    ctx.log.add(lameCommandText(job.AppFolder, job.LameBitrateArgs, job.pieces.InputPath,
-                                job.pieces.OutputBase));
+    const bool decode = !job.LameDecoderArgs.isEmpty();
+    if (decode) {
+        // lame cannot read this source: ffmpeg decodes it into lame's input.
+        ctx.log.add(decodedLameCommandText(job.AppFolder, job.LameDecoderArgs, job.LameBitrateArgs,
+                                           job.pieces.OutputBase));
+    } else {
+        ctx.log.add(lameCommandText(job.AppFolder, job.LameBitrateArgs, job.pieces.InputPath,
+                                    job.pieces.OutputBase));
+    }
     ctx.log.writeFile();
     ctx.panel.ConvertBtn.setEnabled(false);
     // lame writes a partial file; the MP3 takes its name when lame ended well.
@@ -148,16 +161,28 @@ void startAudioEncoder(AppContext& ctx) {
         claimOutputName(job.pieces.OutputBase, false, [] { return randomGenerator(6); });
     if (!claimed.isEmpty())
         job.pieces.OutputBase = claimed;
-    const bool started =
-        !claimed.isEmpty() && ctx.audioRunner &&
-        ctx.audioRunner->start(lib + QStringLiteral("lame"),
-                               lameArguments(job.LameBitrateArgs, job.pieces.InputPath,
-                                             partialPathFor(job.pieces.OutputBase)),
-                               lib);
+    const QString lame = lib + QStringLiteral("lame");
+    const QString decoder = lib + QStringLiteral("ffmpeg");
+    const QString partial = partialPathFor(job.pieces.OutputBase);
+    bool started = false;
+    if (!claimed.isEmpty() && ctx.audioRunner) {
+        started =
+            decode
+                ? ctx.audioRunner->startFed(
+                      decoder, job.LameDecoderArgs, lame,
+                      lameArguments(job.LameBitrateArgs, QStringLiteral("-"), partial), lib)
+                : ctx.audioRunner->start(
+                      lame, lameArguments(job.LameBitrateArgs, job.pieces.InputPath, partial), lib);
+    }
     if (!started) {
         dropPartialFile(partialPathFor(job.pieces.OutputBase));
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
         ctx.panel.ConvertBtn.setEnabled(true);
+        const bool lameMissing = !QFileInfo(lame).isExecutable();
+        job.FailureReason = QStringLiteral("the ") +
+                            (lameMissing || !decode ? QStringLiteral("MP3 encoder ") + lame
+                                                    : QStringLiteral("decoder ") + decoder) +
+                            QStringLiteral(" could not be started");
     }
 }
 
@@ -198,7 +223,7 @@ void cpATerminate(AppContext& ctx, int exitCode,
             outcome.reason = QStringLiteral("the MP3 encoder wrote no file");
         }
         resetWindowAfterJob(ctx);
-        ctx.log.writeFile();
+        ctx.log.writeFileDurably();
         if (ctx.desktop)
             ctx.desktop->openFolder(ctx.job.JobOutputFolder);
         if (finished)

@@ -24,12 +24,15 @@ void buildAudioOutputName(AppContext& ctx);
 
 // The MP3 encoder's arguments: the bitrate option, the source and the MP3.
 QStringList lameArguments(const QString& bitrateArgs, const QString& input, const QString& output);
-// The run log's text of the MP3 encoder's command line.
+// The run log's line of the MP3 encoder's command line (with the leading
+// blank of every plain log line).
 QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, const QString& input,
                         const QString& output);
 
 // StartAudioEncoder: logs the start and the command line and starts lame
-// through ctx.audioRunner.
+// through ctx.audioRunner; a source lame cannot read (LameDecoderArgs) is
+// decoded by lib/ffmpeg into lame's standard input. When nothing could be
+// started, FailureReason names the missing tool.
 void startAudioEncoder(AppContext& ctx);
 
 // cpATerminate: the end of the MP3 encoder: the log, the archive when

@@ -228,13 +228,19 @@ void startVideoEncoder(AppContext& ctx) {
             ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 95), MessageSink::Icon::Error);
             ctx.log.add(QStringLiteral(" ERROR: the source is too short to make a sample."));
             job.JobFailed = true;
+            job.FailureReason = QStringLiteral("shorter than 2 minutes: no sample");
         }
     }
 
     ctx.log.writeFile();
 
     if (job.JobFailed) {
+        // No encoder runs, so no end event will bring the window back: it
+        // returns to its idle state here.
         panel.ConvertBtn.setEnabled(true);
+        panel.ConvertBtn.setVisible(true);
+        panel.ConvertStopBtn.setVisible(false);
+        panel.CPanel.setVisible(false);
         job.CurrentSource.clear();
         ctx.log.clear();
         return;
@@ -258,6 +264,8 @@ void startVideoEncoder(AppContext& ctx) {
         dropPartialFile(partialPathFor(p.OutputBase + QLatin1Char('.') + p.ContainerExt));
         ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
         panel.ConvertBtn.setEnabled(true);
+        job.FailureReason = QStringLiteral("the encoder ") + command.program +
+                            QStringLiteral(" could not be started");
     }
 }
 

@@ -118,20 +118,22 @@ void applyRow(PanelModel& panel, int profile, bool withValues) {
     const PanelRow& row = panelRow(profile);
     const bool custom = profile == kCustomProfile;
 
+    // Without values (start-up) a locked control still takes its value.
     auto list = [withValues](Control& control, const ListState& state) {
         control.setEnabled(state.enabled);
-        if (withValues && state.item)
+        if ((withValues || !state.enabled) && state.item)
             control.setItemIndex(*state.item);
     };
     auto check = [withValues](Control& control, const CheckState& state) {
         control.setEnabled(state.enabled);
-        if (withValues && state.checked)
+        if ((withValues || !state.enabled) && state.checked)
             control.setChecked(*state.checked);
     };
 
     panel.ResizeBox.setEnabled(row.resizeEnabled);
-    list(panel.ABitrateBox, row.audioBitrate);
+    // The codec first: the bitrate item counts in the codec's list.
     list(panel.AudioCodecBox, row.audioCodec);
+    list(panel.ABitrateBox, row.audioBitrate);
     if (withValues && row.videoBitrate)
         panel.VBitrateSpin.setValue(*row.videoBitrate);
     check(panel.DecombBox, row.decomb);

@@ -118,6 +118,7 @@ void QueueDriver::takeEntry() {
     job.CurrentEntryId = id;
     job.CurrentSource = source;
     job.JobFailed = false;
+    job.FailureReason.clear();
     job.AnalyseOnly = false; // an add since the pass began analysed without encoding
     ctx_.log.writeFile();
 
@@ -138,7 +139,11 @@ void QueueDriver::takeEntry() {
         return; // jobEnded moves on
     }
     // Nothing started (the analysis refused the entry): report it and go on.
-    report({source, {}, false, QStringLiteral("the source is corrupt or not supported")});
+    report({source,
+            {},
+            false,
+            job.FailureReason.isEmpty() ? QStringLiteral("the source is corrupt or not supported")
+                                        : job.FailureReason});
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 

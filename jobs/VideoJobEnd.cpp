@@ -88,7 +88,7 @@ void finishJob(AppContext& ctx, const QString& finishedFile, const QString& arch
         outcome.reason = QStringLiteral("the encoder wrote no file");
     }
     ctx.log.add(RunLog::endSeparator());
-    ctx.log.writeFile();
+    ctx.log.writeFileDurably();
     if (hooks.finished)
         hooks.finished(outcome);
 }

@@ -66,7 +66,8 @@ public:
     const QString& line(int i) const { return entry(i).line; }
     TData& record(int i) { return entries_.at(std::size_t(i)).record; }
     const TData& record(int i) const { return entry(i).record; }
-    // A line equal to `text` ignoring case exists.
+    // A line equal to `text` exists. Exactly equal: on Linux "Case.avi" and
+    // "case.avi" are two files.
     bool containsLine(const QString& text) const;
     // The position of the entry with `id`, or -1 when it is gone.
     int indexOfId(quint64 id) const;
@@ -131,14 +132,14 @@ private:
     void showSelection();
     void rebuildView();
     void forget(const QString& line);
-    static QString key(const QString& line) { return line.toCaseFolded(); }
+    static const QString& key(const QString& line) { return line; }
 
     Control& view_;
     mutable std::vector<ListEntry> entries_;
     mutable int selectedCount_ = 0;
     mutable int firstSelected_ = -1; // lowest selected index, -1 for none
     mutable int shownIndex_ = -1;    // the item index last given to the view
-    QHash<QString, int> lineKeys_;   // case-folded line -> number of entries
+    QHash<QString, int> lineKeys_;   // line -> number of entries
     int scrollWidth_ = kMinScrollWidth;
     int suppressRecapture_ = 0;
     quint64 nextId_ = 1;

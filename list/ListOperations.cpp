@@ -1,6 +1,7 @@
 #include "list/ListOperations.h"
 
 #include "app/AppContext.h"
+#include "app/EntryPath.h"
 #include "app/Language.h"
 #include "app/MessageSink.h"
 #include "list/ConversionList.h"
@@ -35,11 +36,14 @@ int lineWidth(ConversionList& list, const QString& text) {
 
 } // namespace
 
-bool addVideoFile(AppContext& ctx, const QString& path) {
+bool addVideoFile(AppContext& ctx, const QString& givenPath) {
     ConversionList* list = ctx.list;
-    if (!list || list->containsLine(path))
+    if (!list)
         return false;
     const bool online = ctx.job.OnlinePending;
+    const QString path = online ? givenPath : absoluteEntryPath(givenPath);
+    if (list->containsLine(path))
+        return false;
     if (!online) {
         if (!QFileInfo(path).isFile())
             return false;

@@ -13,11 +13,11 @@ struct TData;
 // list buttons in step.
 
 // AddVideoFile: adds one entry for a path (or, while OnlinePending, an
-// address). Duplicates (ignoring case), missing files and unsupported
-// extensions are refused silently. A local file is analysed first; the
-// entry is added even when the analysis found it unreadable. True when an
-// entry was added.
-bool addVideoFile(AppContext& ctx, const QString& path);
+// address). A relative path is made absolute against the current folder.
+// Duplicates, missing files and unsupported extensions are refused silently. A local file is
+// analysed first; the entry is added even when the analysis found it unreadable. True when an entry
+// was added.
+bool addVideoFile(AppContext& ctx, const QString& givenPath);
 
 // AddListLine: appends the entry, widens the scroll width for its line and
 // selects it. Returns its index.

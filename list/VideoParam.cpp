@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Language.h"
 #include "app/RunLog.h"
+#include "app/SettingsFile.h"
 #include "encoder/AudioArgs.h"
 #include "list/ConversionList.h"
 #include "list/TData.h"
@@ -95,6 +96,9 @@ void getVideoParam(AppContext& ctx, TData& d) {
 
 void setVideoParam(AppContext& ctx, TData& d) {
     ConversionList::RecaptureGuard guard(ctx.list);
+    // The handlers that run here must not store an entry's values as the
+    // user's settings.
+    const SettingsFile::WriteHold hold(ctx.settings);
     PanelModel& p = ctx.panel;
 
     ctx.job.CurrentSource = d.FileName;

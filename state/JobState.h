@@ -4,6 +4,7 @@
 #include "state/SourceFacts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -35,6 +36,7 @@ struct JobState {
     int SampleStartSeconds = 0;
     bool AnalyseOnly = false;
     bool JobFailed = false;
+    QString FailureReason; // why JobFailed was set, when a step names it
     bool LogDetails = false;
     bool ResizeChosen = false;
     bool AddButtonUsed = false;
@@ -60,6 +62,9 @@ struct JobState {
 
     // The MP3 encoder's bitrate option; kept when no bitrate is selected.
     QString LameBitrateArgs = QStringLiteral("-b 192");
+    // The decoder's arguments when lame cannot read the source itself; its
+    // WAV output feeds lame's standard input. Empty: lame reads the source.
+    QStringList LameDecoderArgs;
 
     bool SourceHasVideo = false;
     bool SourceIsAudio = false;

@@ -32,6 +32,20 @@ public:
     // Starts the tool; false when it could not be started (no end event then).
     virtual bool start(const QString& program, const QStringList& arguments,
                        const QString& workingFolder) = 0;
+    // Starts the tool with its standard input fed by `feeder`'s standard
+    // output through a pipe (a decoder in front of an encoder). The events
+    // report the tool; the feeder belongs to its run and ends with it. False
+    // when either could not be started; a runner that cannot pipe refuses.
+    virtual bool startFed(const QString& feeder, const QStringList& feederArguments,
+                          const QString& program, const QStringList& arguments,
+                          const QString& workingFolder) {
+        Q_UNUSED(feeder)
+        Q_UNUSED(feederArguments)
+        Q_UNUSED(program)
+        Q_UNUSED(arguments)
+        Q_UNUSED(workingFolder)
+        return false;
+    }
     virtual bool running() const = 0;
     // Asks the tool to stop, terminates it after a grace period, then kills it.
     virtual void stop() = 0;

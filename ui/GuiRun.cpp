@@ -1,5 +1,6 @@
 #include "ui/GuiRun.h"
 
+#include "analysis/SampleButton.h"
 #include "analysis/report/MediaInfoForm.h"
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
@@ -165,7 +166,9 @@ bool GuiSession::start(const QStringList& files) {
         if (!core.convertBtnClick())
             core.convertFilesChosen(chooseFiles());
     });
-    panel.MakeSampleBtn.setHandler([&core, chooseFiles] {
+    panel.MakeSampleBtn.setHandler([&core, &ctx, chooseFiles] {
+        if (!sampleRequestAllowed(ctx))
+            return;
         const QStringList chosen = chooseFiles();
         core.sampleFileChosen(chosen.isEmpty() ? QString() : chosen.first());
     });

@@ -1,4 +1,5 @@
 #include "analysis/report/ReportCommand.h"
+#include "app/EntryPath.h"
 #include "ui/BatchRip.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
@@ -12,7 +13,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: korvalin [--batch] [files...]\n"
+    "Usage: korvalin [--batch] [--] [files...]\n"
     "Converts the given video and audio files with the settings in kv.ini.\n"
     "A folder or .iso file is converted as a DVD, Blu-ray, VCD or SVCD.\n"
     "A web address of a supported site is downloaded first.\n"
@@ -25,7 +26,8 @@ const char* const kUsage =
     "             no window: print (or save) the media information report of\n"
     "             each file\n"
     "  --version  print the version\n"
-    "  --help     print this text\n";
+    "  --help     print this text\n"
+    "  --         every later argument is a file, also one beginning with \"-\"\n";
 
 } // namespace
 
@@ -35,8 +37,25 @@ int main(int argc, char** argv) {
     QString saveTo;
     QStringList files;
     QString ripSource;
+    bool onlyFiles = false; // after "--", a name beginning with "-" is a file
+    int unreadable = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!onlyFiles && arg == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (onlyFiles || !arg.startsWith(QLatin1String("--"))) {
+            // Text cannot name a file whose name is not UTF-8.
+            if (!kv::isUtf8Name(QByteArray(argv[i]))) {
+                QTextStream(stderr) << "Not added: " << kv::escapedName(QByteArray(argv[i]))
+                                    << " (its name is not valid UTF-8)\n";
+                ++unreadable;
+                continue;
+            }
+            files.append(arg);
+            continue;
+        }
         if (arg == QLatin1String("--version")) {
             QTextStream(stdout) << "1.0.0.1\n";
             return 0;
@@ -66,7 +85,6 @@ int main(int argc, char** argv) {
             QTextStream(stderr) << "Unknown option " << arg << "\n" << kUsage;
             return 2;
         }
-        files.append(arg);
     }
 
     if (report || !saveTo.isEmpty()) {
@@ -92,5 +110,6 @@ int main(int argc, char** argv) {
     const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     if (!ripSource.isEmpty())
         return kv::runBatchRip(appFolder, ripSource);
-    return batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
+    const int status = batch ? kv::runBatch(appFolder, files) : kv::runWindow(appFolder, files);
+    return batch && unreadable > 0 && status == 0 ? 1 : status;
 }

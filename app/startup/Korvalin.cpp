@@ -162,6 +162,11 @@ void Korvalin::createRunners() {
         if (!commandLine_->advance())
             Q_EMIT passFinished();
     });
+    // A sample would take over the pass's job: unavailable while it runs.
+    connect(queue_.get(), &QueueDriver::entryStarted, this,
+            [this] { panel_.MakeSampleBtn.setEnabled(false); });
+    connect(queue_.get(), &QueueDriver::passFinished, this,
+            [this] { panel_.MakeSampleBtn.setEnabled(true); });
 }
 
 std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
@@ -206,7 +211,10 @@ void Korvalin::installHandlers() {
     panel_.VBitrateSpin.setArrowHandler(
         [this] { kv::vBitrateSpinArrowClick(ctx_, settingsHooks()); });
     panel_.PlusLbl.setHandler([this] { plusLblClick(panel_); });
-    panel_.ExternalSubEdit.setHandler([this] { externalSubEditChange(ctx_); });
+    panel_.ExternalSubEdit.setHandler([this] {
+        externalSubEditChange(ctx_);
+        generalUpdateVideoSettings(ctx_); // the field is part of the entry's record
+    });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.DownloadBtn.setHandler([this] { downloadBtnClick(ctx_); });
@@ -291,6 +299,7 @@ bool Korvalin::startUp(const QStringList& files) {
 }
 
 void Korvalin::shutDown() {
+    log_.syncFile();
     if (ctx_.desktop && !job_.TakenClipboardText.isEmpty())
         ctx_.desktop->clearClipboardIfStill(job_.TakenClipboardText);
     if (list_)

@@ -1,4 +1,4 @@
-// Times the archiver against 7-Zip and cp on one big file, in one run:
+// Times the archiver against 7-Zip and cp on one big file, paired rounds:
 //   archive_bench [folder] [size MiB] [--zip64]
 // The file and every output live in `folder` (default: the current one) and
 // are removed at the end. Each result is flushed to disk before its clock
@@ -6,15 +6,19 @@
 
 #include "jobs/archive/ZipWriter.h"
 
+#include <nettle/hmac.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -53,7 +57,38 @@ void flushFile(const QString& path) {
     }
 }
 
-double runTimed(const QString& program, const QStringList& args, const QString& output) {
+// The volumes 7z -v writes: name.001, name.002, ...
+QStringList sevenVolumes(const QString& archive) {
+    const QFileInfo info(archive);
+    QStringList files;
+    for (const QString& name : info.dir().entryList({info.fileName() + QStringLiteral(".*")}))
+        files << info.dir().filePath(name);
+    return files;
+}
+
+double median(const QList<double>& sorted) {
+    const qsizetype n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+// Seconds per GiB of HMAC-SHA1 on one core: every byte of an AE-2 archive
+// passes through it, so no writer of the format can be faster.
+double hmacSha1SecondsPerGiB() {
+    std::vector<std::uint8_t> block(kMiB, 0x5a);
+    hmac_sha1_ctx ctx;
+    const std::uint8_t key[20] = {};
+    hmac_sha1_set_key(&ctx, sizeof key, key);
+    QElapsedTimer clock;
+    clock.start();
+    const int mib = 512;
+    for (int i = 0; i < mib; ++i)
+        hmac_sha1_update(&ctx, block.size(), block.data());
+    std::uint8_t digest[SHA1_DIGEST_SIZE];
+    hmac_sha1_digest(&ctx, sizeof digest, digest);
+    return double(clock.nsecsElapsed()) / 1e9 * 1024.0 / mib;
+}
+
+double runTimed(const QString& program, const QStringList& args, const QStringList& outputs) {
     QElapsedTimer clock;
     clock.start();
     QProcess p;
@@ -62,7 +97,8 @@ double runTimed(const QString& program, const QStringList& args, const QString& 
     p.start(program, args);
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return -1;
-    flushFile(output);
+    for (const QString& output : outputs)
+        flushFile(output);
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -91,11 +127,6 @@ void removeAll(const QStringList& files) {
         QFile::remove(f);
 }
 
-void report(const char* what, double seconds, qint64 bytes, double ours) {
-    std::printf("%-42s %7.2f s  %7.0f MB/s  ours/this time ratio %.2f\n", what, seconds,
-                double(bytes) / 1e6 / seconds, seconds / ours);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,41 +143,89 @@ int main(int argc, char** argv) {
     ::sync();
     const qint64 bytes = mib * kMiB;
 
-    // The machine is shared: three rounds in turn, the best of each counts.
-    double tOurs = 1e9, tCp = 1e9, t7z = 1e9;
+    // The machine is shared: every contender runs once per round, the order
+    // turning round each time (A B C .. then .. C B A), and each is judged by
+    // its median over the rounds, with the range beside it. Like is compared
+    // with like: one file with one file, volumes with 7-Zip's volumes.
     const QString copy = dir.filePath(QStringLiteral("bench-copy.mkv"));
     const QString seven = dir.filePath(QStringLiteral("bench-7z.zip"));
-    for (int round = 0; round < 3; ++round) {
-        QStringList ours;
-        const double a =
-            runOurs(source, dir.filePath(QStringLiteral("bench-ours.zip")), 100 * kMiB, &ours);
-        removeAll(ours);
-        const double b =
-            runTimed(QStringLiteral("7z"),
-                     {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mem=AES256"),
-                      QStringLiteral("-mx=0"),
-                      QStringLiteral("-p") + QString::fromLatin1(kPassword), seven, source},
-                     seven);
-        QFile::remove(seven);
-        const double c = runTimed(QStringLiteral("cp"), {source, copy}, copy);
-        QFile::remove(copy);
-        if (a <= 0 || b <= 0 || c <= 0)
-            return 1;
-        std::printf("round %d: ours %.2f s, 7z %.2f s, cp %.2f s\n", round + 1, a, b, c);
-        tOurs = std::min(tOurs, a);
-        t7z = std::min(t7z, b);
-        tCp = std::min(tCp, c);
+    const QString ours = dir.filePath(QStringLiteral("bench-ours.zip"));
+    const QString password = QStringLiteral("-p") + QString::fromLatin1(kPassword);
+    const QStringList sevenArgs{QStringLiteral("a"), QStringLiteral("-tzip"),
+                                QStringLiteral("-mem=AES256"), QStringLiteral("-mx=0"), password};
+    struct Contender {
+        const char* name;
+        std::function<double()> run;
+        QList<double> times = {};
+    };
+    std::vector<Contender> contenders{
+        {"ours, one file",
+         [&] {
+             QStringList files;
+             const double t = runOurs(source, ours, 0, &files);
+             removeAll(files);
+             return t;
+         }},
+        {"7z, one file",
+         [&] {
+             const double t =
+                 runTimed(QStringLiteral("7z"), sevenArgs + QStringList{seven, source}, {seven});
+             QFile::remove(seven);
+             return t;
+         }},
+        {"ours, 100 MiB volumes",
+         [&] {
+             QStringList files;
+             const double t = runOurs(source, ours, 100 * kMiB, &files);
+             removeAll(files);
+             return t;
+         }},
+        {"7z -v100m, 100 MiB volumes",
+         [&] {
+             const double t =
+                 runTimed(QStringLiteral("7z"),
+                          sevenArgs + QStringList{QStringLiteral("-v100m"), seven, source},
+                          sevenVolumes(seven));
+             removeAll(sevenVolumes(seven));
+             return t;
+         }},
+        {"cp",
+         [&] {
+             const double t = runTimed(QStringLiteral("cp"), {source, copy}, {copy});
+             QFile::remove(copy);
+             return t;
+         }},
+    };
+    const int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("round %d:", round + 1);
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            Contender& c = contenders[round % 2 == 0 ? k : contenders.size() - 1 - k];
+            const double t = c.run();
+            if (t <= 0)
+                return 1;
+            c.times << t;
+            std::printf(" %s %.2f s;", c.name, t);
+        }
+        std::printf("\n");
     }
     QFile::remove(source);
-    if (tOurs <= 0 || tCp <= 0 || t7z <= 0)
-        return 1;
 
-    std::printf("\n%lld MiB, AES-256\n", static_cast<long long>(mib));
-    report("ours, 100 MiB volumes (fdatasync)", tOurs, bytes, tOurs);
-    report("7z a -tzip -mem=AES256 -mx=0 (+ fdatasync)", t7z, bytes, tOurs);
-    report("cp (+ fdatasync)", tCp, bytes, tOurs);
-    std::printf("speed vs 7-Zip: %.2f (>= 1.0 is as fast or faster); time vs cp: %.2fx\n",
-                t7z / tOurs, tOurs / tCp);
+    std::printf("\n%lld MiB, AES-256, each result flushed to disk; median (range) of %d rounds\n",
+                static_cast<long long>(mib), rounds);
+    for (Contender& c : contenders) {
+        std::sort(c.times.begin(), c.times.end());
+        std::printf("%-30s %7.2f s (%.2f..%.2f)  %7.0f MB/s\n", c.name, median(c.times),
+                    c.times.first(), c.times.last(), double(bytes) / 1e6 / median(c.times));
+    }
+    const auto at = [&](std::size_t k) { return median(contenders[k].times); };
+    std::printf("ours / 7z, one file:   %.2fx the time\n", at(0) / at(1));
+    std::printf("ours / 7z, volumes:    %.2fx the time\n", at(2) / at(3));
+    std::printf("ours / cp, one file:   %.2fx the time (goal: at most 1.2x)\n", at(0) / at(4));
+    std::printf("ours / cp, volumes:    %.2fx the time\n", at(2) / at(4));
+    const double floor = hmacSha1SecondsPerGiB();
+    std::printf("HMAC-SHA1 floor on one core: %.2f s/GiB (%.2f s for this file); cp took %.2f s\n",
+                floor, floor * double(bytes) / double(1024 * kMiB), at(4));
 
     if (zip64) {
         // A sparse 4.5 GiB film: the reading costs nothing, the writing is real.

@@ -198,6 +198,38 @@ int main(int argc, char** argv) {
         std::printf("mediainfo program: %.3f ms per file\n", msSince(t) / 20);
     }
 
+    // 1b. Side by side with the mediainfo program reading the same files in
+    //     one process, at 100 files and at all of them, alternating (A B A B)
+    //     so both meet the same machine: the goal is at most 1.1 times its
+    //     time, and a cost per file that does not grow with the list.
+    for (const int n : {std::min(files, 100), files}) {
+        QList<double> ours;
+        QList<double> theirs;
+        for (int round = 0; round < 3; ++round) {
+            Program p(folder);
+            p.ctx.mediaInfo = &mediaInfo;
+            p.list.hooks.mainMediaInfoProc = [&p] { mainMediaInfoProc(p.ctx); };
+            p.list.hooks.analyseVideoFile = [&p] { analyseVideoFile(p.ctx); };
+            QElapsedTimer t;
+            t.start();
+            openAndAddFiles(p.ctx, paths.mid(0, n));
+            p.log.writeFileDurably(); // the program syncs the log at exit
+            ours << msSince(t);
+            t.restart();
+            QProcess mi;
+            mi.setStandardOutputFile(QProcess::nullDevice());
+            mi.start("mediainfo", paths.mid(0, n));
+            mi.waitForFinished(600000);
+            theirs << msSince(t);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        std::printf("add %d files: %.0f ms (%.0f..%.0f), mediainfo on them in one process: %.0f ms "
+                    "(%.0f..%.0f), medians %.2fx\n",
+                    n, ours[1], ours[0], ours[2], theirs[1], theirs[0], theirs[2],
+                    ours[1] / theirs[1]);
+    }
+
     // 2. Each list operation at three sizes. Times in microseconds; a linear
     //    operation shows a 1000/250 ratio near 4, a quadratic one near 16.
     Program p(folder);

@@ -6,6 +6,7 @@
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "jobs/archive/StoredPassword.h"
+#include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
@@ -67,12 +68,14 @@ void encryptionBoxChange(AppContext& ctx) {
     const int entry = ctx.panel.EncryptionBox.itemIndex();
     if (entry >= 0 && entry <= 2)
         ctx.settings.write(kSection, QStringLiteral("Encryption"), QString::number(entry));
+    generalUpdateVideoSettings(ctx); // a field of the selected entry's record
 }
 
 void deleteFileBoxClick(AppContext& ctx) {
     ctx.settings.write(kSection, QStringLiteral("DeleteAfter"),
                        ctx.panel.DeleteFileBox.checked() ? QStringLiteral("1")
                                                          : QStringLiteral("0"));
+    generalUpdateVideoSettings(ctx);
 }
 
 void okPassBtnClick(AppContext& ctx) {

@@ -71,8 +71,36 @@ QString fromWindows1252(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The bytes that are enciphered: Windows-1252 when it holds every character
+// (the form older kv.ini files have), else the UTF-8 form behind a
+// byte-order mark, so that "пароль" comes back as itself and not as "??????"
+// (which would lock the archives made with it). A 1252 text that would
+// begin with the mark's own bytes takes the UTF-8 form too.
+QByteArray passwordPlainBytes(const QString& text) {
+    const QByteArray ansi = toWindows1252(text);
+    if (fromWindows1252(ansi) == text && !ansi.startsWith(kUtf8Mark))
+        return ansi;
+    return kUtf8Mark + text.toUtf8();
+}
+
+QString passwordFromPlainBytes(const QByteArray& plain) {
+    if (plain.startsWith(kUtf8Mark)) {
+        const QByteArray utf8 = plain.mid(kUtf8Mark.size());
+        const QString text = QString::fromUtf8(utf8);
+        if (text.toUtf8() == utf8)
+            return text;
+    }
+    return fromWindows1252(plain);
+}
+
+} // namespace
+
 QString encipherStoredPassword(const QString& typed, const QByteArray& passphrase) {
-    QByteArray plain = toWindows1252(typed.trimmed());
+    QByteArray plain = passwordPlainBytes(typed.trimmed());
     if (plain.isEmpty())
         return {};
     const int pad = kBlock - int(plain.size() % kBlock);
@@ -115,7 +143,7 @@ QByteArray decipherBytes(const QString& stored, const QByteArray& passphrase, bo
 
 QString decipherStoredPassword(const QString& stored, const QByteArray& passphrase) {
     bool padded = false;
-    return fromWindows1252(decipherBytes(stored, passphrase, padded));
+    return passwordFromPlainBytes(decipherBytes(stored, passphrase, padded));
 }
 
 bool storedPasswordReadable(const QString& stored, const QByteArray& passphrase) {

@@ -17,7 +17,8 @@ QByteArray builtInArchivePassphrase();
 QByteArray toWindows1252(const QString& text);
 QString fromWindows1252(const QByteArray& bytes);
 
-// The value of key "Password": the trimmed text as Windows-1252 bytes,
+// The value of key "Password": the trimmed text as Windows-1252 bytes (or,
+// when 1252 cannot hold it, a UTF-8 byte-order mark and its UTF-8 bytes),
 // padded with n bytes of value n (1..8), Blowfish-ECB (standard big-endian
 // words) under the passphrase, Base64. Blanks only give an empty value.
 QString encipherStoredPassword(const QString& typed, const QByteArray& passphrase);

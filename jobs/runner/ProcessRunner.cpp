@@ -54,6 +54,7 @@ ProcessRunner::~ProcessRunner() {
         // SIGKILL cannot be ignored: this only reaps the child.
         process_->waitForFinished(5000);
     }
+    endFeeder();
     // A handler may destroy the runner while the process emits a signal.
     if (inProcessSignal_ > 0) {
         process_->setParent(nullptr);
@@ -73,7 +74,19 @@ qint64 ProcessRunner::processId() const {
 
 bool ProcessRunner::start(const QString& program, const QStringList& arguments,
                           const QString& workingFolder) {
-    if (active_ || !executableExists(program))
+    return startRun(nullptr, {}, program, arguments, workingFolder);
+}
+
+bool ProcessRunner::startFed(const QString& feeder, const QStringList& feederArguments,
+                             const QString& program, const QStringList& arguments,
+                             const QString& workingFolder) {
+    return startRun(&feeder, feederArguments, program, arguments, workingFolder);
+}
+
+bool ProcessRunner::startRun(const QString* feeder, const QStringList& feederArguments,
+                             const QString& program, const QStringList& arguments,
+                             const QString& workingFolder) {
+    if (active_ || !executableExists(program) || (feeder && !executableExists(*feeder)))
         return false;
     if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir())
         return false;
@@ -83,7 +96,8 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments,
     process->setArguments(arguments);
     if (!workingFolder.isEmpty())
         process->setWorkingDirectory(workingFolder);
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (!feeder)
+        process->setStandardInputFile(QProcess::nullDevice());
     if (events_.onRead) {
         process->setProcessChannelMode(QProcess::MergedChannels);
     } else {
@@ -103,10 +117,15 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments,
     failedWhileStarting_ = false;
     process_ = process;
 
+    // The pipe is set up before either end starts.
+    if (feeder)
+        prepareFeeder(*feeder, feederArguments, workingFolder);
+
     starting_ = true;
     process->start(QIODevice::ReadOnly);
     starting_ = false;
     if (failedWhileStarting_ || process->state() == QProcess::NotRunning) {
+        endFeeder();
         dropProcess();
         return false;
     }
@@ -114,10 +133,67 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments,
     // The child does the same; whichever comes first closes the gap in which
     // a signal to the group would miss it.
     ::setpgid(pid_t(pid_), pid_t(pid_));
+    if (feeder && !startFeeder()) {
+        // The tool would wait for input that never comes. It ends unreported:
+        // start() returns false.
+        disconnect(process, nullptr, this, nullptr);
+        signalGroup(SIGKILL);
+        process->waitForFinished(5000);
+        dropProcess();
+        pid_ = 0;
+        return false;
+    }
     active_ = true;
     if (silenceLimit_.count() > 0 && events_.onRead)
         silenceTimer_.start(silenceLimit_);
     return true;
+}
+
+void ProcessRunner::prepareFeeder(const QString& feeder, const QStringList& arguments,
+                                  const QString& workingFolder) {
+    auto* process = new QProcess(this);
+    process->setProgram(feeder);
+    process->setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process->setWorkingDirectory(workingFolder);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setStandardOutputProcess(process_);
+    feeder_ = process;
+}
+
+// Starts the prepared feeder in the group of the tool, which runs already.
+bool ProcessRunner::startFeeder() {
+    QProcess* process = feeder_;
+    const pid_t group = pid_t(pid_);
+    // Between fork and exec: only async-signal-safe calls.
+    process->setChildProcessModifier([group] {
+        if (::setpgid(0, group) != 0)
+            ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    process->start(QIODevice::NotOpen);
+    if (!process->waitForStarted(5000)) {
+        endFeeder();
+        return false;
+    }
+    ::setpgid(pid_t(process->processId()), group);
+    return true;
+}
+
+// The tool has ended or is abandoned: a feeder still writing is killed and
+// reaped (after SIGKILL this returns at once).
+void ProcessRunner::endFeeder() {
+    if (!feeder_)
+        return;
+    QProcess* feeder = feeder_;
+    feeder_ = nullptr;
+    if (feeder->state() != QProcess::NotRunning) {
+        ::kill(pid_t(feeder->processId()), SIGKILL);
+        feeder->waitForFinished(5000);
+    }
+    feeder->setParent(nullptr);
+    feeder->deleteLater();
 }
 
 void ProcessRunner::stop() {
@@ -199,6 +275,7 @@ void ProcessRunner::processError(QProcess::ProcessError error) {
 void ProcessRunner::endRun(int exitCode) {
     killTimer_.stop();
     silenceTimer_.stop();
+    endFeeder();
     dropProcess();
     pid_ = 0;
     endCode_ = exitCode;

@@ -46,6 +46,11 @@ public:
     // folder, or a tool of this runner still runs.
     bool start(const QString& program, const QStringList& arguments,
                const QString& workingFolder) override;
+    // The feeder runs in the tool's process group, so stop() reaches it; its
+    // error output is thrown away. When the tool ends first, the feeder is
+    // killed.
+    bool startFed(const QString& feeder, const QStringList& feederArguments, const QString& program,
+                  const QStringList& arguments, const QString& workingFolder) override;
     // True from a successful start() until the end event is delivered.
     bool running() const override { return active_; }
     // Sends SIGTERM to the tool's process group, then SIGKILL when it has not
@@ -75,9 +80,16 @@ private:
     void deliver();
     void signalGroup(int signalNumber) const;
     void dropProcess();
+    bool startRun(const QString* feeder, const QStringList& feederArguments, const QString& program,
+                  const QStringList& arguments, const QString& workingFolder);
+    void prepareFeeder(const QString& feeder, const QStringList& arguments,
+                       const QString& workingFolder);
+    bool startFeeder();
+    void endFeeder();
 
     Events events_;
     QProcess* process_ = nullptr;
+    QProcess* feeder_ = nullptr;
     qint64 pid_ = 0;
     ConsoleLines lines_;
     QList<ConsoleReport> pending_;

@@ -132,11 +132,14 @@ const GrammarCase kGrammarCases[] = {
          EXPECT_EQ(t.sectionStart(S::SPANEL), 23);
          EXPECT_EQ(t.text(S::SPANEL, 0), "Container format");
      }},
-    {"HeaderWithTrailingBlankIsSkipped", [] { return englishWith("[SPANEL]", "[SPANEL] "); },
+    // A header that is not met leaves its section where the table parsed
+    // before (the built-in one) had it, instead of blanking the section.
+    {"HeaderWithTrailingBlankKeepsTheEarlierStart",
+     [] { return englishWith("[SPANEL]", "[SPANEL] "); },
      [](const LanguageTable& t) {
          EXPECT_EQ(t.size(), 140);
-         EXPECT_EQ(t.sectionStart(S::SPANEL), -1);
-         EXPECT_EQ(t.text(S::SPANEL, 0), QString());
+         EXPECT_EQ(t.sectionStart(S::SPANEL), 23);
+         EXPECT_EQ(t.text(S::SPANEL, 0), "Container format");
      }},
     {"CommentAndEmptyLinesAreSkipped",
      [] {
@@ -187,6 +190,22 @@ TEST_F(LanguageFiles, ValidFileReplacesTheTable) {
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(table.text(S::GENERAL, 0), QString::fromUtf8("Schließen"));
     EXPECT_EQ(cutFormCaption(table), "Start und Ende");
+}
+
+TEST_F(LanguageFiles, AMalformedSectionHeaderStillGivesThatSectionsTexts) {
+    QStringList lines = germanLines();
+    const qsizetype header = lines.indexOf(QStringLiteral("[SPANEL]"));
+    ASSERT_GE(header, 0);
+    lines[header] = QStringLiteral("[SPANEL] ");
+    LanguageTable german;
+    german.loadFile(file("de.txt", joined(germanLines())), messages);
+    table.loadFile(file("blank.txt", joined(lines)), messages);
+
+    EXPECT_TRUE(messages.shown.isEmpty());
+    ASSERT_EQ(table.size(), 140);
+    for (int n : {0, 94, 101, 109})
+        EXPECT_EQ(table.text(S::SPANEL, n), german.text(S::SPANEL, n)) << n;
+    EXPECT_FALSE(table.text(S::SPANEL, 94).isEmpty());
 }
 
 TEST_F(LanguageFiles, OneTextShortShowsTheMessageAndUsesEnglish) {

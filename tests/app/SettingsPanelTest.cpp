@@ -318,6 +318,8 @@ TEST_F(SettingsStart, ProfileOutsideTheListIsReportedAndPreparedAsNormal) {
     EXPECT_EQ(preparations, (std::vector<std::pair<int, bool>>{{0, true}}));
 }
 
+// `recaptures`: the control is a field of the entry's record, so a user's
+// change is stored into the selected entry.
 struct HandlerCase {
     const char* name;
     std::function<void(PanelModel&)> act;
@@ -339,7 +341,7 @@ TEST_P(SettingsHandlers, WriteTheirKey) {
 const HandlerCase kHandlerCases[] = {
     {"TuneAnimation", [](PanelModel& p) { p.TuneBox.userSelect(2); }, "Tune", "2", true},
     {"FormatMp4", [](PanelModel& p) { p.FormatGroupBox.setItemIndex(1); }, "Format", "mp4", true},
-    {"DecombOn", [](PanelModel& p) { p.DecombBox.setChecked(true); }, "Decomb", "1", false},
+    {"DecombOn", [](PanelModel& p) { p.DecombBox.setChecked(true); }, "Decomb", "1", true},
     {"NoCropOn", [](PanelModel& p) { p.NoCropBox.setChecked(true); }, "Noautocrop", "1", true},
     {"SampleOn", [](PanelModel& p) { p.AlwaysMakeASampleBox.setChecked(true); },
      "AlwaysMakeASample", "1", true},
@@ -351,7 +353,7 @@ const HandlerCase kHandlerCases[] = {
      true},
     {"GainNegative", [](PanelModel& p) { p.GainSpin.setValue(-5); }, "Gain", "-5", true},
     {"KeepAllAudioOff", [](PanelModel& p) { p.KeepAllAudioBox.setChecked(false); }, "KeepAllAudio",
-     "0", false},
+     "0", true},
     {"MakeItDefaultRewritesKeepAllAudio",
      [](PanelModel& p) {
          p.KeepAllAudioBox.setHandler({});
@@ -368,14 +370,14 @@ const HandlerCase kHandlerCases[] = {
      "ABitrate", "2", true},
     {"AudioBitrate", [](PanelModel& p) { p.ABitrateBox.userSelect(3); }, "ABitrate", "3", true},
     {"SubtitleExternal", [](PanelModel& p) { p.SubtitleGroup.setItemIndex(3); }, "KeepSub", "4",
-     false},
+     true},
     {"CdBitrate", [](PanelModel& p) { p.AABitrateBox.userSelect(4); }, "AABitrate", "4", true},
     {"AlbumMode", [](PanelModel& p) { p.ARippingModeBox.setItemIndex(0); }, "ARippingMode", "0",
      false},
-    {"ArchiveOn", [](PanelModel& p) { p.MakeAnArchiveChk.setChecked(true); }, "Split", "1", false},
+    {"ArchiveOn", [](PanelModel& p) { p.MakeAnArchiveChk.setChecked(true); }, "Split", "1", true},
     {"SplitSize", [](PanelModel& p) { p.SplitBox.userSelect(3); }, "SplitSize", "3", true},
     {"DontConvertOnlineOff", [](PanelModel& p) { p.DontConvertOnlineBox.setChecked(false); },
-     "DontConvertOV", "0", false},
+     "DontConvertOV", "0", true},
     {"ConvertAllOn", [](PanelModel& p) { p.ConvertAllVideoFilesBox.setChecked(true); },
      "ConvertAllVideoFiles", "1", true},
     {"Profile", [](PanelModel& p) { p.PresetsBox.userSelect(13); }, "Presets", "13", true},
@@ -385,9 +387,9 @@ const HandlerCase kHandlerCases[] = {
     {"SubtitleLanguage",
      [](PanelModel& p) { p.SubtitleLang.userSelect(p.SubtitleLang.items().indexOf("Welsh")); },
      "DefaultSubLang", "Welsh", true},
-    {"Encryption", [](PanelModel& p) { p.EncryptionBox.userSelect(2); }, "Encryption", "2", false},
+    {"Encryption", [](PanelModel& p) { p.EncryptionBox.userSelect(2); }, "Encryption", "2", true},
     {"DeleteAfter", [](PanelModel& p) { p.DeleteFileBox.setChecked(true); }, "DeleteAfter", "1",
-     false},
+     true},
     {"ResizeRecapturesOnly", [](PanelModel& p) { p.ResizeBox.userSelect(0); }, "Resize", "<absent>",
      true},
 };

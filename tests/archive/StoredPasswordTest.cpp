@@ -1,4 +1,5 @@
 #include "jobs/archive/StoredPassword.h"
+#include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/PasswordForm.h"
 #include "tests/support/TestContext.h"
 
@@ -48,6 +49,22 @@ TEST(StoredPassword, RoundTripsTrimmedAndWithoutSalt) {
     EXPECT_EQ(stored, encipherStoredPassword(typed, kKey));
     EXPECT_EQ(decipherStoredPassword(stored, kKey), QStringLiteral("Straße €5"));
     EXPECT_NE(stored, encipherStoredPassword(typed, "AnotherPassphraseOfLetters"));
+}
+
+TEST(StoredPassword, EveryCharacterRoundTripsLatinValuesKeepTheirBytes) {
+    // Texts Windows-1252 lacks come back as themselves, not as "?".
+    for (const QString& typed :
+         {QStringLiteral("пароль"), QStringLiteral("密码 Ω"), QStringLiteral("mixé пароль €"),
+          QStringLiteral("\U0001F511key"), QString::fromUtf8("\xC3\xAF\xC2\xBB\xC2\xBFx")})
+        EXPECT_EQ(decipherStoredPassword(encipherStoredPassword(typed, kKey), kKey), typed)
+            << typed.toStdString();
+    // A text 1252 holds is stored as its 1252 bytes, as kv.ini files have it.
+    const QString stored = encipherStoredPassword(QStringLiteral("Straße"), kKey);
+    const QString plainBytes = encipherStoredPassword(fromWindows1252("Stra\xDF"
+                                                                      "e"),
+                                                      kKey);
+    EXPECT_EQ(stored, plainBytes);
+    EXPECT_EQ(QByteArray::fromBase64(stored.toLatin1()).size(), 8);
 }
 
 TEST(StoredPassword, DamagedValuesGiveBytesNotErrors) {
@@ -112,6 +129,19 @@ TEST_F(PasswordFormTest, StoredPasswordSurvivesARestartAndIsNeverClear) {
     AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};
     passwordFormCreate(again);
     EXPECT_EQ(restarted.PasswordEdit.text(), QStringLiteral("open sesame"));
+}
+
+TEST_F(PasswordFormTest, ACyrillicPasswordGivesTheSameArchiveKeyAfterARestart) {
+    passwordFormCreate(t.ctx);
+    t.panel.PasswordEdit.setText(QStringLiteral("пароль"));
+    t.panel.OKPassBtn.click();
+    const QByteArray keyBefore = captureArchiveSettings(t.ctx).passwordBytes();
+
+    PanelModel restarted;
+    AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};
+    passwordFormCreate(again);
+    EXPECT_EQ(restarted.PasswordEdit.text(), QStringLiteral("пароль"));
+    EXPECT_EQ(captureArchiveSettings(again).passwordBytes(), keyBefore);
 }
 
 TEST_F(PasswordFormTest, EmptyFieldKeepsTheStoredPasswordBlanksRemoveIt) {

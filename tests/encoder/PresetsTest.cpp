@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{10, true, true, true, true, true, true, true, 4, 2, 0, 5000, true, true},
         PanelCase{14, false, false, false, false, true, true, true, 0, 2, 0, 5000, true, false}));
 
-TEST(ProfileEnabling, StartUpSetsEnabledStatesOnly) {
+TEST(ProfileEnabling, StartUpSetsEnabledStatesAndTheLockedControlsValues) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
     tickEverything(t.panel);
@@ -184,15 +184,28 @@ TEST(ProfileEnabling, StartUpSetsEnabledStatesOnly) {
     EXPECT_FALSE(p.FormatGroupBox.enabled());
     EXPECT_FALSE(p.AutoBitrateBox.enabled());
     EXPECT_FALSE(p.VBitrateSpin.enabled());
-    // Ticks, selections and values stay as the settings file gave them.
+    // A control iPod locks holds iPod's value: the user cannot change it.
+    EXPECT_FALSE(p.NoCropBox.checked());
+    EXPECT_EQ(p.ABitrateBox.itemIndex(), 1);
+    EXPECT_EQ(p.AudioCodecBox.itemIndex(), 0);
+    EXPECT_EQ(p.FormatGroupBox.itemIndex(), 1);
+    // The bitrate choice, locked by every profile but the custom one, keeps
+    // what the settings file gave.
     EXPECT_TRUE(p.AutoBitrateBox.checked());
     EXPECT_TRUE(p.OriginalBitrateBox.checked());
-    EXPECT_TRUE(p.NoCropBox.checked());
-    EXPECT_EQ(p.ABitrateBox.itemIndex(), 4);
-    EXPECT_EQ(p.AudioCodecBox.itemIndex(), 2);
-    EXPECT_EQ(p.FormatGroupBox.itemIndex(), 0);
     EXPECT_EQ(p.VBitrateSpin.value(), 5000);
     EXPECT_FALSE(QFile::exists(t.settings.path()));
+}
+
+TEST(ProfileEnabling, AProfileThatLocksNothingChangesNoValue) {
+    test::TestContext t;
+    test::fillEncoderPanel(t.panel);
+    tickEverything(t.panel);
+    applyProfileEnabling(t.panel, 0);
+    EXPECT_TRUE(t.panel.NoCropBox.checked());
+    EXPECT_EQ(t.panel.ABitrateBox.itemIndex(), 4);
+    EXPECT_EQ(t.panel.AudioCodecBox.itemIndex(), 2);
+    EXPECT_EQ(t.panel.FormatGroupBox.itemIndex(), 0);
 }
 
 TEST(PresetsBoxChange, StoresTheProfileRunsItsRoutineAndUpdatesTheEntry) {

@@ -30,8 +30,11 @@ protected:
 
     QString program() const { return folder.app + QStringLiteral("korvalin"); }
 
-    BatchResult run(const QStringList& files, const QString& encoder = {}) {
+    BatchResult run(const QStringList& files, const QString& encoder = {},
+                    const QString& workingFolder = {}) {
         QProcess korvalin;
+        if (!workingFolder.isEmpty())
+            korvalin.setWorkingDirectory(workingFolder);
         if (!encoder.isEmpty()) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("KORVALIN_HANDBRAKE"), encoder);
@@ -123,6 +126,113 @@ TEST_F(BatchRun, FailsForAFileThatCannotBeAdded) {
     const BatchResult r = run({folder.src + QStringLiteral("missing.mkv")});
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("not added"))) << r.err.toStdString();
+}
+
+TEST_F(BatchRun, RelativeNamesConvertFromTheCurrentFolder) {
+    videoSource(QStringLiteral("clip.mp4"));
+    test::ClipSpec toneSpec;
+    toneSpec.extension = QStringLiteral("m4a");
+    toneSpec.video = false;
+    toneSpec.seconds = 2;
+    toneSpec.audio = {test::AudioTrackSpec{}};
+    const QString tone = folder.source(test::clip(toneSpec), QStringLiteral("tone.m4a"));
+    ASSERT_FALSE(tone.isEmpty());
+    // The same file once relative and once absolute is one entry.
+    const BatchResult r =
+        run({QStringLiteral("clip.mp4"), QStringLiteral("./tone.m4a"), tone}, {}, folder.src);
+
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + folder.src +
+                               QStringLiteral("clip.mp4 -> ") + folder.src +
+                               QStringLiteral("clip.mkv\n")))
+        << r.out.toStdString() << r.err.toStdString();
+    const QString mp3 = folder.app + QStringLiteral("downloads/tone.mp3");
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + tone + QStringLiteral(" -> ") + mp3))
+        << r.out.toStdString();
+    EXPECT_GT(QFileInfo(folder.src + QStringLiteral("clip.mkv")).size(), 6150);
+    EXPECT_NEAR(test::probeDuration(mp3), 2.0, 0.15);
+    EXPECT_EQ(r.out.count(QStringLiteral("Done: ")), 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 file(s) were not added"))) << r.err.toStdString();
+}
+
+TEST_F(BatchRun, RelativeOutputFolderInSettingsLiesInTheProgramFolder) {
+    QFile ini(folder.app + QStringLiteral("kv.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Korvalin]\r\nOutputFolder=films\r\n");
+    ini.close();
+    const QString source = videoSource(QStringLiteral("kept.mkv"));
+    const BatchResult r = run({source}, {}, folder.src);
+
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral(" -> ") + folder.app + QStringLiteral("films/kept.mkv\n")))
+        << r.out.toStdString();
+    EXPECT_GT(QFileInfo(folder.app + QStringLiteral("films/kept.mkv")).size(), 6150);
+}
+
+TEST_F(BatchRun, AMissingMp3EncoderIsNamed) {
+    // A tool folder of its own: the build's tools without lame.
+    ASSERT_TRUE(QFile::remove(folder.app + QStringLiteral("lib")));
+    QDir().mkpath(folder.app + QStringLiteral("lib"));
+    const QDir buildLib(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"));
+    for (const QString& name :
+         buildLib.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("lame"))
+            QFile::link(buildLib.filePath(name), folder.app + QStringLiteral("lib/") + name);
+    }
+    test::ClipSpec wav;
+    wav.extension = QStringLiteral("wav");
+    wav.video = false;
+    wav.seconds = 1;
+    wav.audio = {test::AudioTrackSpec{QStringLiteral("pcm_s16le"), {}}};
+    const QString source = folder.source(test::clip(wav), QStringLiteral("song.wav"));
+    const BatchResult r = run({source});
+
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") + source +
+                               QStringLiteral(" (the MP3 encoder ") + folder.app +
+                               QStringLiteral("lib/lame could not be started)")))
+        << r.out.toStdString();
+}
+
+TEST_F(BatchRun, NamesThatDifferOnlyInCaseAreTwoFiles) {
+    const QString upper = videoSource(QStringLiteral("Case.avi"));
+    const QString lower = videoSource(QStringLiteral("case.avi"));
+    const BatchResult r = run({upper, lower});
+
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + upper)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + lower)) << r.out.toStdString();
+}
+
+TEST_F(BatchRun, ANameBeginningWithDashesIsAFileAfterTheDoubleDash) {
+    const QString source = videoSource(QStringLiteral("--help.avi"));
+    const BatchResult r = run({QStringLiteral("--"), QStringLiteral("--help.avi")}, {}, folder.src);
+
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Done: ") + source)) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Usage:")));
+}
+
+TEST_F(BatchRun, ANameThatIsNotUtf8IsReportedByName) {
+    // QProcess takes text arguments, so the shell's printf makes the name's
+    // bytes, for the copy and for the program's argument alike.
+    videoSource(QStringLiteral("plain.avi"));
+    const QString badName = QStringLiteral("\"$(printf '%1bad\\377 name.avi')\"").arg(folder.src);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("cp \"$1\" ") + badName,
+                                 QStringLiteral("sh"), folder.src + QStringLiteral("plain.avi")}),
+              0);
+    QProcess korvalin;
+    korvalin.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --batch ") + badName, program()});
+    ASSERT_TRUE(korvalin.waitForFinished(60000));
+    const QString err = QString::fromUtf8(korvalin.readAllStandardError());
+    EXPECT_NE(korvalin.exitCode(), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("Not added: ") + folder.src +
+                             QStringLiteral("bad\\xFF name.avi (its name is not valid UTF-8)")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("missing or not supported"))) << err.toStdString();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -310,6 +311,96 @@ TEST_F(ConversionRun, ConvertDuringASampleOnRequestStartsAfterIt) {
     EXPECT_EQ(outcomes[1].source, entry);
     EXPECT_TRUE(outcomes[1].produced);
     EXPECT_TRUE(core->list().isEmpty());
+}
+
+void expectIdleWindow(PanelModel& p) {
+    EXPECT_TRUE(p.ConvertBtn.visible());
+    EXPECT_TRUE(p.ConvertBtn.enabled());
+    EXPECT_FALSE(p.ConvertStopBtn.visible());
+    EXPECT_FALSE(p.CPanel.visible()); // "Wait..." with it
+}
+
+TEST_F(ConversionRun, ASampleRefusedAsTooShortLeavesTheWindowIdle) {
+    core->sampleFileChosen(folder.source(test::clip(videoClip()), QStringLiteral("short.mkv")));
+
+    EXPECT_TRUE(messages.shown.contains(core->context().lang.text(LangSection::SPANEL, 95)));
+    EXPECT_TRUE(outcomes.isEmpty());
+    expectIdleWindow(core->panel());
+    // The list converts without a restart.
+    add(videoClip(), QStringLiteral("after.mkv"));
+    convert();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("after.mkv"));
+}
+
+TEST_F(ConversionRun, AnEntryTooShortForItsSampleFailsWithThatReason) {
+    core->panel().AlwaysMakeASampleBox.setChecked(true);
+    add(videoClip(), QStringLiteral("brief.mkv"));
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_FALSE(outcomes[0].produced);
+    EXPECT_EQ(outcomes[0].reason, QStringLiteral("shorter than 2 minutes: no sample"));
+    expectIdleWindow(core->panel());
+}
+
+TEST_F(ConversionRun, SamplePressedWhileAPassRunsChangesNothing) {
+    const QString film = folder.source(test::clip(longClip()), QStringLiteral("asked.mkv"));
+    add(videoClip(3), QStringLiteral("running.mkv"));
+    bool pressed = false;
+    bool available = true;
+    QObject::connect(&core->queue(), &QueueDriver::entryStarted, core.get(), [&] {
+        QTimer::singleShot(0, core.get(), [&] {
+            pressed = true;
+            available = core->panel().MakeSampleBtn.enabled();
+            core->sampleFileChosen(film);
+        });
+    });
+    convert();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(available);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(outcomes[0].output, folder.out + QStringLiteral("running.mkv"));
+    EXPECT_NEAR(test::probeDuration(outcomes[0].output), 3, 0.5);
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("asked_sample.mkv")));
+    EXPECT_TRUE(core->panel().MakeSampleBtn.enabled());
+}
+
+// "width,height" of the first video stream by ffprobe.
+QString probeSize(const QString& path) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=width,height"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ConversionRun, APhoneVideoStoredOnItsSideComesOutUprightInItsShownSize) {
+    ClipSpec landscape = videoClip();
+    landscape.extension = QStringLiteral("mp4");
+    const QString stored = test::clip(landscape); // 160 x 120 as stored
+    const QString turned = folder.src + QStringLiteral("phone.mp4");
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                   QStringLiteral("-i"), stored, QStringLiteral("-c"), QStringLiteral("copy"),
+                   QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"), turned}),
+              0);
+    core->addFilesChosen({turned});
+    ASSERT_EQ(core->panel().ResizeBox.itemIndex(), 0); // "Original"
+    convert();
+
+    ASSERT_EQ(outcomes.size(), 1);
+    ASSERT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(probeSize(outcomes[0].output), QStringLiteral("120,160"));
+    EXPECT_TRUE(folder.logText().contains(QStringLiteral(" Video width: %120%")));
 }
 
 TEST_F(ConversionRun, PathsWithQuotesBlanksAndDashesStayWhole) {

@@ -130,14 +130,12 @@ TEST(ConversionListInvariant, RandomAddsDeletesAndMovesKeepLinesWithRecords) {
 
     for (int step = 0; step < 2500; ++step) {
         const int op = pick(10);
-        if (op <= 2) { // add, sometimes a line already listed in another case
+        if (op <= 2) { // add, sometimes the name of another file in another case
             QString path = files[std::size_t(pick(int(files.size())))];
             if (pick(4) == 0)
                 path = path.toUpper();
-            const bool listed =
-                std::any_of(ref.names.begin(), ref.names.end(), [&](const QString& n) {
-                    return n.compare(path, Qt::CaseInsensitive) == 0;
-                });
+            const bool listed = std::any_of(ref.names.begin(), ref.names.end(),
+                                            [&](const QString& n) { return n == path; });
             const bool exists = QFileInfo(path).isFile();
             const int kbps = 700 + step;
             {
@@ -295,7 +293,8 @@ TEST(ConversionList, ReplacedSourceKeepsTheSettings) {
     EXPECT_TRUE(f.list.entry(0).downloaded);
     EXPECT_EQ(f.t.panel.lbVideoFiles.items(), QStringList{file});
     EXPECT_FALSE(f.list.containsLine(address));
-    EXPECT_TRUE(f.list.containsLine(file.toUpper()));
+    EXPECT_TRUE(f.list.containsLine(file));
+    EXPECT_FALSE(f.list.containsLine(file.toUpper())); // another file on Linux
 }
 
 } // namespace

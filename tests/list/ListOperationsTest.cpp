@@ -70,7 +70,7 @@ TEST(AddFile, FolderIsRefused) {
     EXPECT_FALSE(addVideoFile(f.t.ctx, f.t.path(QStringLiteral("folder.mkv"))));
 }
 
-TEST(AddFile, SamePathInAnotherCaseIsADuplicate) {
+TEST(AddFile, NamesThatDifferOnlyInCaseAreTwoFiles) {
     ListFixture f;
     f.t.job.SourceHasVideo = true;
     const QString lower = f.makeFile(QStringLiteral("clip.mkv"));
@@ -78,8 +78,25 @@ TEST(AddFile, SamePathInAnotherCaseIsADuplicate) {
     ASSERT_NE(lower, upper);
     EXPECT_TRUE(addVideoFile(f.t.ctx, lower));
     EXPECT_FALSE(addVideoFile(f.t.ctx, lower));
-    EXPECT_FALSE(addVideoFile(f.t.ctx, upper));
-    EXPECT_EQ(f.list.count(), 1);
+    EXPECT_TRUE(addVideoFile(f.t.ctx, upper));
+    EXPECT_EQ(f.list.count(), 2);
+}
+
+TEST(AddFile, ARelativePathIsMadeAbsoluteOnceAndIsOneEntryWithItsAbsoluteForm) {
+    ListFixture f;
+    f.t.job.SourceHasVideo = true;
+    const QString absolute = f.makeFile(QStringLiteral("here.mkv"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(absolute).absolutePath()));
+    const bool addedRelative = addVideoFile(f.t.ctx, QStringLiteral("./sub/../here.mkv"));
+    const bool addedAbsolute = addVideoFile(f.t.ctx, absolute);
+    QDir::setCurrent(before);
+
+    EXPECT_TRUE(addedRelative);
+    EXPECT_FALSE(addedAbsolute);
+    ASSERT_EQ(f.list.count(), 1);
+    EXPECT_EQ(f.list.line(0), absolute);
+    EXPECT_EQ(f.list.record(0).FileName, absolute);
 }
 
 TEST(AddFile, AnalysesTheSourceThenCapturesThePanel) {

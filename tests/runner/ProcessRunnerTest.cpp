@@ -402,5 +402,39 @@ TEST(QtWarningCheck, SeesQProcessDestroyedWhileRunning) {
     }));
 }
 
+TEST_F(ProcessRunnerTest, AFeederWritesIntoTheToolsInput) {
+    ASSERT_TRUE(runner->startFed(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("printf 'one\\ntwo\\n'")},
+                                 QStringLiteral("/bin/cat"), {}, {}));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(ends, QList<int>{0});
+    EXPECT_TRUE(sawRead(QStringLiteral("one")));
+    EXPECT_TRUE(sawRead(QStringLiteral("two")));
+}
+
+TEST_F(ProcessRunnerTest, StopEndsTheFeederWithTheTool) {
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("feeder.pid"));
+    ASSERT_TRUE(runner->startFed(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 30"), pidFile},
+        QStringLiteral("/bin/cat"), {}, {}));
+    ASSERT_TRUE(test::runEventsUntil([&] { return QFile(pidFile).size() > 0; }, 5000));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 feeder = file.readAll().trimmed().toLongLong();
+    runner->stop();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(test::runEventsUntil([&] { return processGone(feeder); }, 5000));
+}
+
+TEST_F(ProcessRunnerTest, AFeederThatCannotStartStartsNothing) {
+    EXPECT_FALSE(runner->startFed(QStringLiteral("/no/such/decoder"), {},
+                                  QStringLiteral("/bin/cat"), {}, {}));
+    EXPECT_FALSE(runner->running());
+    test::runEventsFor(200);
+    EXPECT_TRUE(ends.isEmpty());
+}
+
 } // namespace
 } // namespace kv

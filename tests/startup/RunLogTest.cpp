@@ -1,6 +1,8 @@
 #include "app/RunLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -74,6 +76,20 @@ TEST(RunLog, EachWriteReplacesTheWholeFile) {
     log.add(" two");
     ASSERT_TRUE(log.writeFile());
     EXPECT_EQ(readBytes(log.filePath()), "\xEF\xBB\xBF one\r\n two\r\n");
+}
+
+TEST(RunLog, QuickAndDurableWritesLeaveOnlyTheWholeFile) {
+    QTemporaryDir dir;
+    RunLog log(dir.filePath("log.txt"));
+    log.add(" one");
+    ASSERT_TRUE(log.writeFile());
+    log.add(" two");
+    ASSERT_TRUE(log.writeFileDurably());
+    log.add(" three");
+    ASSERT_TRUE(log.writeFile());
+    EXPECT_EQ(readBytes(log.filePath()), "\xEF\xBB\xBF one\r\n two\r\n three\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.txt"});
+    EXPECT_TRUE(QFileInfo(log.filePath()).permissions() & QFileDevice::ReadOther);
 }
 
 TEST(RunLog, EventTimeIsTheLocalTimeOfDay) {

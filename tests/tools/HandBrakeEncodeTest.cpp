@@ -281,4 +281,46 @@ TEST_F(RealEncode, BurnsTheNamedSubtitleStream) {
     EXPECT_TRUE(burned.contains("Francais")) << result.err.right(600).constData();
 }
 
+// PSNR of `encoded` against `reference` by ffmpeg, -1 when it cannot tell.
+double psnr(const QString& encoded, const QString& reference) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-i"), encoded, QStringLiteral("-i"),
+                  reference, QStringLiteral("-lavfi"), QStringLiteral("psnr"), QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000))
+        return -1;
+    const QRegularExpression average(QStringLiteral("average:([0-9.]+)"));
+    const auto match = average.match(QString::fromUtf8(ffmpeg.readAllStandardError()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// 0.9.9's decomb left frames without combing alone; 1.6.1's deinterlaces
+// every frame unless comb detection runs with it (about 4 dB lost).
+TEST_F(RealEncode, DecombLeavesAProgressiveSourceAlone) {
+    kv::test::ClipSpec detailed;
+    detailed.extension = QStringLiteral("mkv");
+    detailed.seconds = 1;
+    detailed.width = 320;
+    detailed.height = 240;
+    detailed.videoCodec = QStringLiteral("ffv1");
+    const QString source = kv::test::clip(detailed);
+    ASSERT_FALSE(source.isEmpty());
+    double quality[2] = {-1, -1};
+    for (int decomb = 0; decomb < 2; ++decomb) {
+        const QString out = output(QStringLiteral("decomb%1.mkv").arg(decomb));
+        QStringList args{QStringLiteral("-i"), source, QStringLiteral("--preset=\"Normal\""),
+                         QStringLiteral("-o"), out,    QStringLiteral("-f"),
+                         QStringLiteral("mkv")};
+        if (decomb)
+            args << QStringLiteral("--decomb");
+        const auto result = runAdapter(args, dir->path());
+        ASSERT_TRUE(result.finished);
+        quality[decomb] = psnr(out, source);
+    }
+    ASSERT_GT(quality[0], 0);
+    EXPECT_GT(quality[1], quality[0] - 1.0)
+        << "without " << quality[0] << " dB, with " << quality[1] << " dB";
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "ArgumentMapping.h"
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -106,5 +107,16 @@ TEST_P(PresetEntry, MatchesTheOldPreset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OldPresets, PresetEntry, testing::ValuesIn(rows));
+
+TEST(PresetsFile, TheMappingKnowsWhichPresetsDetectCombing) {
+    for (const QJsonValue& entry : presetsFile().value(QStringLiteral("PresetList")).toArray()) {
+        const QJsonObject preset = entry.toObject();
+        const QString name = preset.value(QStringLiteral("PresetName")).toString();
+        const bool detects =
+            preset.value(QStringLiteral("PictureCombDetectPreset")).toString() != "off";
+        EXPECT_EQ(kv::handbrake::presetDetectsCombing(name.toStdString()), detects)
+            << name.toStdString();
+    }
+}
 
 } // namespace

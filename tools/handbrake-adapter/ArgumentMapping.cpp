@@ -222,6 +222,23 @@ void emit(std::vector<std::string>& out, const std::string& name, const Token& t
     }
 }
 
+// 0.9.9's --decomb deinterlaced only frames it found combed; 1.6.1's
+// deinterlaces every frame unless comb detection runs with it.
+bool needsCombDetection(const std::vector<Token>& tokens) {
+    bool decomb = false;
+    for (const Token& t : tokens) {
+        if (!t.option)
+            continue;
+        if (t.name == "--decomb" || t.name == "-5")
+            decomb = true;
+        if (t.name == "--comb-detect" || t.name == "--no-comb-detect")
+            return false;
+        if (isPresetOption(t.name) && t.value && presetDetectsCombing(*t.value))
+            return false;
+    }
+    return decomb;
+}
+
 bool choosesRateMode(const std::vector<Token>& tokens) {
     return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
         return t.option && (t.name == "--vfr" || t.name == "--pfr" || t.name == "--cfr");
@@ -230,10 +247,15 @@ bool choosesRateMode(const std::vector<Token>& tokens) {
 
 } // namespace
 
+bool presetDetectsCombing(std::string_view preset) {
+    return preset == "High Profile" || preset == "AppleTV 3";
+}
+
 std::vector<std::string> mapArguments(const std::vector<std::string>& arguments,
                                       const std::string& presetsFile) {
     const std::vector<Token> tokens = tokenize(arguments);
     const bool rateModeChosen = choosesRateMode(tokens);
+    bool combDetection = needsCombDetection(tokens);
     bool presetsImported = false;
     std::vector<std::string> out;
     out.reserve(arguments.size() + 4);
@@ -249,6 +271,10 @@ std::vector<std::string> mapArguments(const std::vector<std::string>& arguments,
                 presetsImported = true;
             }
             out.push_back("--preset=" + *token.value);
+        } else if ((name == "--decomb" || name == "-5") && combDetection) {
+            emit(out, name, token, token.value);
+            out.push_back("--comb-detect");
+            combDetection = false;
         } else if (name == "--x264-tune") {
             emit(out, "--encoder-tune", token, token.value);
         } else if ((name == "--start-at" || name == "--stop-at") && token.value) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::handbrake {
@@ -13,6 +14,12 @@ namespace kv::handbrake {
 // front of a --preset option, since 1.6.1 has none of the old presets built in.
 std::vector<std::string> mapArguments(const std::vector<std::string>& arguments,
                                       const std::string& presetsFile);
+
+// Whether a preset of presets.json brings its own comb detection with its
+// decomb (PictureCombDetectPreset other than "off"). 1.6.1's --decomb alone
+// deinterlaces every frame, 0.9.9's only frames it found combed: elsewhere
+// the mapping adds --comb-detect to --decomb.
+bool presetDetectsCombing(std::string_view preset);
 
 // Positions, in a mapped argument list, of --srt-file paths holding a comma:
 // 1.6.1 reads that option as a comma-separated list of files, so such a path
