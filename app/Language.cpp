@@ -5,6 +5,7 @@
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPanel.h"
+#include "app/Windows1252.h"
 #include "state/PanelModel.h"
 
 #include <QDir>
@@ -47,23 +48,6 @@ bool equalsAsciiCaseless(const QString& text, const char* ascii) {
 
 bool isComment(const QString& line) {
     return line.startsWith(QLatin1Char('\''));
-}
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five positions
-// the code page leaves undefined map to the C1 controls, as Windows does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        text[i] = QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
 }
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
@@ -455,9 +439,6 @@ void setMainFormResourcesText(const LanguageTable& table, PanelModel& panel) {
     panel.PresetsBox.setItem(13, QStringLiteral("720p ") + spanel(81));
     panel.TuneLbl.setCaption(spanel(48) + QLatin1Char(':'));
     panel.ResizeBox.setItems({spanel(9)});
-
-    // After its caption: the label is centred in its panel.
-    panel.CProgressLbl.setLeft((panel.CProgressPnl.width() - panel.CProgressLbl.width()) / 2);
 }
 
 QString cutFormCaption(const LanguageTable& table) {

@@ -162,7 +162,8 @@ void ConversionList::moveSelectedToBottom() {
 }
 
 bool ConversionList::isSelected(int i) const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return i >= 0 && i == *picked;
     return i >= 0 && i < count() && entries_[std::size_t(i)].selected;
 }
 
@@ -189,7 +190,7 @@ void ConversionList::selectOnly(int i) {
 
 // Clears the selection (touching only the one selected entry in the usual
 // single-selection case) and selects entry i, if any.
-void ConversionList::selectOnlyQuietly(int i) const {
+void ConversionList::selectOnlyQuietly(int i) {
     if (selectedCount_ == 1 && firstSelected_ >= 0 && firstSelected_ < count())
         entries_[std::size_t(firstSelected_)].selected = false;
     else if (selectedCount_ > 0)
@@ -204,7 +205,7 @@ void ConversionList::selectOnlyQuietly(int i) const {
     }
 }
 
-void ConversionList::recountSelection() const {
+void ConversionList::recountSelection() {
     selectedCount_ = 0;
     firstSelected_ = -1;
     for (int i = 0; i < count(); ++i)
@@ -216,18 +217,28 @@ void ConversionList::recountSelection() const {
 }
 
 int ConversionList::selectedIndex() const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return *picked;
     return firstSelected_;
 }
 
 int ConversionList::selectedCount() const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return *picked >= 0 ? 1 : 0;
     return selectedCount_;
+}
+
+// -1 when the pick left nothing selected.
+std::optional<int> ConversionList::pickedInView() const {
+    const int shown = view_.itemIndex();
+    if (shown == shownIndex_)
+        return std::nullopt;
+    return shown >= 0 && shown < count() ? shown : -1;
 }
 
 // The user (or another step) picked a line in the view: that line becomes
 // the selection.
-void ConversionList::adoptViewSelection() const {
+void ConversionList::adoptViewSelection() {
     const int shown = view_.itemIndex();
     if (shown == shownIndex_)
         return;

@@ -1,4 +1,5 @@
 #include "analysis/report/ReportCommand.h"
+#include "app/ProgramVersion.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--version")) {
-            QTextStream(stdout) << "1.0.0.1\n";
+            QTextStream(stdout) << kv::kProgramVersion << "\n";
             return 0;
         }
         if (arg == QLatin1String("--help")) {
