@@ -97,7 +97,7 @@ QString decodeLanguageFileBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xFE\xFF"))
         return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
+    QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
     return fromWindows1252(bytes);
@@ -202,7 +202,7 @@ QString offeredName(const QString& path, bool& ok) {
             continue;
         if (equalsAsciiCaseless(line, "[Language]") && i + 1 < lines.size()) {
             ++i;
-            const QString name = LanguageTable::lineText(lines[i]);
+            QString name = LanguageTable::lineText(lines[i]);
             if (!name.isEmpty())
                 return name;
         }
@@ -281,7 +281,7 @@ QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
     ctx.panel.cbLanguage.setItems(names);
     ctx.panel.cbLanguage.setItemIndex(0);
 
-    const QString wanted = wantedLanguageName(
+    QString wanted = wantedLanguageName(
         localeName, ctx.settings.read(settingsSection(), QStringLiteral("Lang"), QString()));
     const LanguageChoice choice = chooseLanguage(names, fileNames, wanted);
     if (choice.index >= 0) {

@@ -131,7 +131,7 @@ void ConversionList::moveSelectedDown() {
     for (int i = count() - 2; i >= 0; --i) {
         if (!entries_[std::size_t(i)].selected)
             continue;
-        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i + 1)]);
+        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i) + 1]);
         view_.moveItem(i, i + 1);
     }
     recountSelection();

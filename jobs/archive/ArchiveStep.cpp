@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace kv {
 
@@ -133,7 +134,8 @@ void runArchiveStep(AppContext& ctx, const QString& finishedFile, const QString&
     auto job = std::make_unique<ArchiveJob>();
     job->worker = std::make_unique<ArchiveWorker>(
         options, [ctx](double percent) mutable { zipForgeOverallProgress(ctx, percent); },
-        [ctx, id, finishedFile, settings, done](const zip::ZipResult& result) mutable {
+        [ctx, id, finishedFile, settings,
+         done = std::move(done)](const zip::ZipResult& result) mutable {
             finishStep(ctx, finishedFile, settings, result, done);
             disposeLater(id);
         });

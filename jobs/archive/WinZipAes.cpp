@@ -13,7 +13,7 @@ namespace kv::zip {
 namespace {
 
 constexpr unsigned kPbkdf2Rounds = 1000;
-constexpr std::size_t kStreamBytes = 64 * 1024;
+constexpr std::size_t kStreamBytes = std::size_t{64} * 1024;
 constexpr std::size_t kBlock = 16;
 
 const nettle_cipher* cipherFor(AesStrength strength) {
