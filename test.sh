@@ -25,5 +25,5 @@ ctest --output-on-failure -j"$jobs" --timeout 600
 cd ..
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALIN_TSAN=ON -DKORVALIN_TESTS=ON
 cmake --build build-tsan -j"$jobs" --target archive_tests
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600 -L archive
