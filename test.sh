@@ -18,3 +18,12 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
 ctest --output-on-failure -j"$jobs" --timeout 600
+
+# The tests that start threads (the archive writer's) once more under
+# ThreadSanitizer, in a build of their target only (one process per test,
+# as ctest runs them).
+cd ..
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALIN_TSAN=ON -DKORVALIN_TESTS=ON
+cmake --build build-tsan -j"$jobs" --target archive_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600 -L archive

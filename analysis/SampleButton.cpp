@@ -36,9 +36,6 @@ void prepareSample(AppContext& ctx, const QString& chosenFile) {
     job.LogDetails = true;
     job.CurrentSource.clear();
 
-    Control& label = ctx.panel.ConvertProgressLbl;
-    label.setLeft((ctx.panel.CPanel.width() - label.width()) / 2);
-
     job.CurrentSource = chosenFile;
     if (!job.CurrentSource.isEmpty())
         analyseVideoFile(ctx);

@@ -4,6 +4,7 @@
 #include "analysis/SourceTexts.h"
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
@@ -117,7 +118,8 @@ Reading readSource(const MediaInfoLibrary* library, const QString& source) {
 } // namespace
 
 void reportUnreadableSource(AppContext& ctx) {
-    ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 94), MessageSink::Icon::Error);
+    ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kAnalysisFailed),
+                      MessageSink::Icon::Error);
     if (ctx.job.LogDetails) {
         ctx.log.event(QStringLiteral("ERROR: the file is corrupt or not supported by MediaInfo."));
         ctx.log.writeFile();

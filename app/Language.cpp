@@ -5,6 +5,7 @@
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPanel.h"
+#include "app/Windows1252.h"
 #include "state/PanelModel.h"
 
 #include <QDir>
@@ -47,23 +48,6 @@ bool equalsAsciiCaseless(const QString& text, const char* ascii) {
 
 bool isComment(const QString& line) {
     return line.startsWith(QLatin1Char('\''));
-}
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five positions
-// the code page leaves undefined map to the C1 controls, as Windows does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        text[i] = QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
 }
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
@@ -113,7 +97,7 @@ QString decodeLanguageFileBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xFE\xFF"))
         return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
+    QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
     return fromWindows1252(bytes);
@@ -220,7 +204,7 @@ QString offeredName(const QString& path, bool& ok) {
             continue;
         if (equalsAsciiCaseless(line, "[Language]") && i + 1 < lines.size()) {
             ++i;
-            const QString name = LanguageTable::lineText(lines[i]);
+            QString name = LanguageTable::lineText(lines[i]);
             if (!name.isEmpty())
                 return name;
         }
@@ -299,7 +283,7 @@ QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
     ctx.panel.cbLanguage.setItems(names);
     ctx.panel.cbLanguage.setItemIndex(0);
 
-    const QString wanted = wantedLanguageName(
+    QString wanted = wantedLanguageName(
         localeName, ctx.settings.read(settingsSection(), QStringLiteral("Lang"), QString()));
     const LanguageChoice choice = chooseLanguage(names, fileNames, wanted);
     if (choice.index >= 0) {
@@ -457,9 +441,6 @@ void setMainFormResourcesText(const LanguageTable& table, PanelModel& panel) {
     panel.PresetsBox.setItem(13, QStringLiteral("720p ") + spanel(81));
     panel.TuneLbl.setCaption(spanel(48) + QLatin1Char(':'));
     panel.ResizeBox.setItems({spanel(9)});
-
-    // After its caption: the label is centred in its panel.
-    panel.CProgressLbl.setLeft((panel.CProgressPnl.width() - panel.CProgressLbl.width()) / 2);
 }
 
 QString cutFormCaption(const LanguageTable& table) {

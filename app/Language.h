@@ -61,7 +61,7 @@ const QString& languageFileErrorMessage();
 // A file larger than kMaxLanguageFileSize (a real one is about 10 KB) is not
 // read: it counts as unreadable, and only that much more is ever taken in.
 QStringList readLanguageFileLines(const QString& path, bool* ok = nullptr);
-inline constexpr qint64 kMaxLanguageFileSize = 1024 * 1024;
+inline constexpr qint64 kMaxLanguageFileSize = qint64{1024} * 1024;
 // The same decoding for bytes already read.
 QString decodeLanguageFileBytes(const QByteArray& bytes);
 

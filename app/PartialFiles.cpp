@@ -1,4 +1,5 @@
 #include "app/PartialFiles.h"
+#include "app/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,6 @@
 namespace kv {
 
 namespace {
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool lstatOf(const QString& path, struct stat& st) {
     const QByteArray native = QFile::encodeName(path);

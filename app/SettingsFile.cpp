@@ -146,7 +146,7 @@ bool SettingsFile::readableAsSettings(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // nothing there to keep aside
-    const QByteArray bytes = file.read(1024 * 1024);
+    const QByteArray bytes = file.read(qint64{1024} * 1024);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
         return false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -579,7 +579,7 @@ bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
             continue;
         const QString device = unescapeMountField(fields[0]);
         const QString mountPoint = unescapeMountField(fields[1]);
-        const QString type = fields[2];
+        const QString& type = fields[2];
         // A later mount on the same point hides the earlier one.
         if (!isUnder(path, mountPoint) || mountPoint.size() < bestLength)
             continue;

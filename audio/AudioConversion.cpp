@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
@@ -69,7 +70,8 @@ void analyseAudioFile(AppContext& ctx) {
     if (job.facts.AudioTrackCount == 0 && !job.AnalyseOnly) {
         // Neither a video nor an audio stream: lame would read any such file
         // as raw samples and write noise as if it had converted something.
-        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 94), MessageSink::Icon::Error);
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kAnalysisFailed),
+                          MessageSink::Icon::Error);
         if (job.LogDetails)
             ctx.log.event(
                 QStringLiteral("ERROR: the file is corrupt or not supported by MediaInfo."));
@@ -176,7 +178,8 @@ void startAudioEncoder(AppContext& ctx) {
     }
     if (!started) {
         dropPartialFile(partialPathFor(job.pieces.OutputBase));
-        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kEncoderNotStarted),
+                          MessageSink::Icon::Error);
         ctx.panel.ConvertBtn.setEnabled(true);
         const bool lameMissing = !QFileInfo(lame).isExecutable();
         job.FailureReason = QStringLiteral("the ") +
@@ -204,7 +207,8 @@ void cpATerminate(AppContext& ctx, int exitCode,
     const QString mp3 = ctx.job.pieces.OutputBase;
     const QString archivePath = mp3 + QStringLiteral(".zip");
 
-    const auto rest = [&ctx, mp3, archivePath, finished, exitCode](bool archived) {
+    // A copy of the context: the archive step may call this after we return.
+    auto rest = [ctx, mp3, archivePath, finished, exitCode](bool archived) mutable {
         ctx.panel.ConvertBtn.setEnabled(true);
         ctx.panel.AProgressPnl.setVisible(false);
         JobOutcome outcome;

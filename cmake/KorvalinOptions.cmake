@@ -14,6 +14,14 @@ if(KORVALIN_SANITIZE)
     target_link_options(korvalin_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer: test.sh makes a
+# small build of the tests that start threads with it.
+option(KORVALIN_TSAN "Build with ThreadSanitizer" OFF)
+if(KORVALIN_TSAN)
+    target_compile_options(korvalin_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(korvalin_options INTERFACE -fsanitize=thread)
+endif()
+
 # A core library of one subsystem folder: every .cpp of that folder (not of
 # its sub-folders), Qt Core only, so no widget can reach decision logic.
 function(korvalin_core_library name)
@@ -23,4 +31,53 @@ function(korvalin_core_library name)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC korvalin_options Qt6::Core ${ARG_LINKS})
+    set_property(GLOBAL APPEND PROPERTY KORVALIN_CORE_LIBRARIES ${name})
 endfunction()
+
+# Once every folder is known: the check_includes target fails the build when
+# a core library's folder includes a project header of a library it does not
+# link (cmake/CheckIncludes.cmake).
+function(korvalin_add_include_check)
+    get_property(libraries GLOBAL PROPERTY KORVALIN_CORE_LIBRARIES)
+    set(map "")
+    set(sources "")
+    foreach(library IN LISTS libraries)
+        set(allowed "")
+        set(pending ${library})
+        while(pending)
+            list(POP_FRONT pending current)
+            if(current IN_LIST allowed)
+                continue()
+            endif()
+            list(APPEND allowed ${current})
+            get_target_property(links ${current} LINK_LIBRARIES)
+            foreach(link IN LISTS links)
+                if(link IN_LIST libraries)
+                    list(APPEND pending ${link})
+                endif()
+            endforeach()
+        endwhile()
+        set(folders "")
+        foreach(target IN LISTS allowed)
+            get_target_property(dir ${target} SOURCE_DIR)
+            file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+            list(APPEND folders ${folder})
+        endforeach()
+        list(GET folders 0 own)
+        list(JOIN folders ";" joined)
+        string(APPEND map "${own}|${joined}\n")
+        get_target_property(own_sources ${library} SOURCES)
+        list(APPEND sources ${own_sources})
+    endforeach()
+    set(map_file ${CMAKE_BINARY_DIR}/include-map.txt)
+    file(WRITE ${map_file} "${map}")
+    set(stamp ${CMAKE_BINARY_DIR}/include-check.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DMAP=${map_file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        DEPENDS ${sources} ${map_file} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+        COMMENT "Checking that each folder includes only headers of libraries it links"
+        VERBATIM)
+    add_custom_target(check_includes ALL DEPENDS ${stamp})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korvalin_add_include_check)

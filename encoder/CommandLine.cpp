@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
@@ -225,7 +226,8 @@ void startVideoEncoder(AppContext& ctx) {
     } else if (job.SampleMode) {
         ctx.log.event(QStringLiteral("Make a Sample Process"));
         if (job.SampleStartSeconds < 30) {
-            ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 95), MessageSink::Icon::Error);
+            ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kSampleTooShort),
+                              MessageSink::Icon::Error);
             ctx.log.add(QStringLiteral(" ERROR: the source is too short to make a sample."));
             job.JobFailed = true;
             job.FailureReason = QStringLiteral("shorter than 2 minutes: no sample");
@@ -262,7 +264,8 @@ void startVideoEncoder(AppContext& ctx) {
         ctx.videoRunner->start(command.program, command.arguments, command.workingFolder);
     if (!started) {
         dropPartialFile(partialPathFor(p.OutputBase + QLatin1Char('.') + p.ContainerExt));
-        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 96), MessageSink::Icon::Error);
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kEncoderNotStarted),
+                          MessageSink::Icon::Error);
         panel.ConvertBtn.setEnabled(true);
         job.FailureReason = QStringLiteral("the encoder ") + command.program +
                             QStringLiteral(" could not be started");

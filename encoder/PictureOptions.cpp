@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "encoder/EncoderSteps.h"
@@ -56,7 +57,7 @@ void widthAndHeight(AppContext& ctx) {
         p.WidthArgs = widthOption + facts.SourceWidth;
     if (w > chosen)
         p.WidthArgs = widthOption + r;
-    if (r == ctx.lang.text(LangSection::SPANEL, 9))
+    if (r == ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize))
         p.WidthArgs = widthOption + facts.SourceWidth;
 
     struct FixedSize {
@@ -145,7 +146,7 @@ void rebuildResizeList(AppContext& ctx) {
         return;
     Control& resize = ctx.panel.ResizeBox;
     resize.setEnabled(true);
-    QStringList items{ctx.lang.text(LangSection::SPANEL, 9)};
+    QStringList items{ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)};
     for (int step : kResizeWidths)
         if (width >= step)
             items.append(pxItem(step));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileSize.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,8 +25,5 @@ using JobOutcomeSink = std::function<void(const JobOutcome&)>;
 
 // The size at or below which a finished file counts as corrupt.
 constexpr qint64 kCorruptFileSize = 6150;
-
-// FileSizeOf: the size of a file in bytes, -1 when it cannot be read.
-qint64 fileSizeOf(const QString& path);
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "list/ConversionList.h"
@@ -40,8 +41,7 @@ void QueueDriver::processNextFile() {
         return;
     }
     PanelModel& panel = ctx_.panel;
-    panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, 102));
-    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
+    panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, spanel_text::kWait));
 
     JobState& job = ctx_.job;
     job.AnalyseOnly = false;

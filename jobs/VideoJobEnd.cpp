@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/OutputName.h"
@@ -102,7 +103,7 @@ void endOfResult(AppContext& ctx, const QString& failure, const VideoJobEndHooks
     if (failure.isEmpty() && ctx.panel.MakeAnArchiveChk.checked() &&
         jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, finishedFile, archivePath,
-                       [&ctx, finishedFile, archivePath, downloaded, hooks](bool archived) {
+                       [ctx, finishedFile, archivePath, downloaded, hooks](bool archived) mutable {
                            finishJob(ctx, finishedFile, archivePath, archived, downloaded, {},
                                      hooks);
                        });
@@ -161,7 +162,7 @@ void resetWindowAfterJob(AppContext& ctx) {
     ctx.job.CurrentSource.clear();
     ctx.panel.StartEdit.setText(QString());
     ctx.panel.StopEdit.setText(QString());
-    ctx.panel.ResizeBox.setItems({ctx.lang.text(LangSection::SPANEL, 9)});
+    ctx.panel.ResizeBox.setItems({ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)});
     ctx.panel.ResizeBox.setItemIndex(0);
     ctx.panel.AddFileBtn.setEnabled(true);
     updateListButtons(ctx);

@@ -141,7 +141,7 @@ void ConversionList::moveSelectedDown() {
     for (int i = count() - 2; i >= 0; --i) {
         if (!entries_[std::size_t(i)].selected)
             continue;
-        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i + 1)]);
+        std::swap(entries_[std::size_t(i)], entries_[std::size_t(i) + 1]);
         view_.moveItem(i, i + 1);
     }
     recountSelection();
@@ -172,7 +172,8 @@ void ConversionList::moveSelectedToBottom() {
 }
 
 bool ConversionList::isSelected(int i) const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return i >= 0 && i == *picked;
     return i >= 0 && i < count() && entries_[std::size_t(i)].selected;
 }
 
@@ -199,7 +200,7 @@ void ConversionList::selectOnly(int i) {
 
 // Clears the selection (touching only the one selected entry in the usual
 // single-selection case) and selects entry i, if any.
-void ConversionList::selectOnlyQuietly(int i) const {
+void ConversionList::selectOnlyQuietly(int i) {
     if (selectedCount_ == 1 && firstSelected_ >= 0 && firstSelected_ < count())
         entries_[std::size_t(firstSelected_)].selected = false;
     else if (selectedCount_ > 0)
@@ -214,7 +215,7 @@ void ConversionList::selectOnlyQuietly(int i) const {
     }
 }
 
-void ConversionList::recountSelection() const {
+void ConversionList::recountSelection() {
     selectedCount_ = 0;
     firstSelected_ = -1;
     for (int i = 0; i < count(); ++i)
@@ -226,18 +227,28 @@ void ConversionList::recountSelection() const {
 }
 
 int ConversionList::selectedIndex() const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return *picked;
     return firstSelected_;
 }
 
 int ConversionList::selectedCount() const {
-    adoptViewSelection();
+    if (const auto picked = pickedInView())
+        return *picked >= 0 ? 1 : 0;
     return selectedCount_;
+}
+
+// -1 when the pick left nothing selected.
+std::optional<int> ConversionList::pickedInView() const {
+    const int shown = view_.itemIndex();
+    if (shown == shownIndex_)
+        return std::nullopt;
+    return shown >= 0 && shown < count() ? shown : -1;
 }
 
 // The user (or another step) picked a line in the view: that line becomes
 // the selection.
-void ConversionList::adoptViewSelection() const {
+void ConversionList::adoptViewSelection() {
     const int shown = view_.itemIndex();
     if (shown == shownIndex_)
         return;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -126,20 +127,24 @@ public:
     ListHooks hooks;
 
 private:
-    void adoptViewSelection() const;
-    void selectOnlyQuietly(int i) const;
-    void recountSelection() const;
+    // The line the user picked in the view since the list last showed its
+    // selection, if any: that line alone is the selection then. Queries
+    // answer from it; changes adopt it first.
+    std::optional<int> pickedInView() const;
+    void adoptViewSelection();
+    void selectOnlyQuietly(int i);
+    void recountSelection();
     void showSelection();
     void rebuildView();
     void forget(const QString& line);
     static const QString& key(const QString& line) { return line; }
 
     Control& view_;
-    mutable std::vector<ListEntry> entries_;
-    mutable int selectedCount_ = 0;
-    mutable int firstSelected_ = -1; // lowest selected index, -1 for none
-    mutable int shownIndex_ = -1;    // the item index last given to the view
-    QHash<QString, int> lineKeys_;   // line -> number of entries
+    std::vector<ListEntry> entries_;
+    int selectedCount_ = 0;
+    int firstSelected_ = -1;       // lowest selected index, -1 for none
+    int shownIndex_ = -1;          // the item index last given to the view
+    QHash<QString, int> lineKeys_; // line -> number of entries
     int scrollWidth_ = kMinScrollWidth;
     int suppressRecapture_ = 0;
     quint64 nextId_ = 1;

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/EntryPath.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "list/ConversionList.h"
 #include "list/SupportedFiles.h"
@@ -215,7 +216,7 @@ void lbVideoFilesDblClick(AppContext& ctx) {
     ctx.job.CurrentSource = text;
     call(list->hooks.mainMediaInfoProc);
     if (!ctx.job.SourceHasVideo) {
-        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 88));
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kCannotCut));
         return;
     }
     ctx.job.AnalyseOnly = true;

@@ -1,6 +1,7 @@
 #include "list/SupportedFiles.h"
 
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 
 namespace kv {
 
@@ -29,7 +30,8 @@ const QString& supportedPatternText() {
 }
 
 QString openDialogFilter(const LanguageTable& lang) {
-    return lang.text(LangSection::OPENSAVE, 2) + supportedPatternText();
+    return lang.text(LangSection::OPENSAVE, opensave_text::kAllSupportedFiles) +
+           supportedPatternText();
 }
 
 QString fileExtension(const QString& path) {

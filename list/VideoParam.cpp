@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "encoder/AudioArgs.h"
@@ -112,7 +113,8 @@ void setVideoParam(AppContext& ctx, TData& d) {
         d.ResizeBoxCount = kResizeItemCount;
     QStringList sizes;
     for (int i = 0; i < d.ResizeBoxCount; ++i)
-        sizes.append(i == 0 ? ctx.lang.text(LangSection::SPANEL, 9) : resizeItemText(i));
+        sizes.append(i == 0 ? ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)
+                            : resizeItemText(i));
     p.ResizeBox.setItems(sizes);
     p.ResizeBox.setItemIndex(resizeItemOf(d.Resize));
 

@@ -39,13 +39,6 @@ struct CommandPieces {
     QString ExternalSubPath; // the external subtitle file, one argument after --srt-file
     QString SubtitleBurnArgs;
     QString SubtitleTracks; // the chosen text streams, for the log
-
-    // Everything but WidthArgs is rebuilt for each job.
-    void resetForJob() {
-        const QString width = WidthArgs;
-        *this = CommandPieces{};
-        WidthArgs = width;
-    }
 };
 
 } // namespace kv

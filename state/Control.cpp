@@ -36,14 +36,6 @@ void Control::addItem(const QString& text) {
     changed(false);
 }
 
-void Control::insertItem(int index, const QString& text) {
-    index = std::clamp(index, 0, count());
-    items_.insert(index, text);
-    if (itemIndex_ >= index)
-        ++itemIndex_;
-    changed(false);
-}
-
 void Control::removeItem(int index) {
     if (index < 0 || index >= count())
         return;

@@ -45,7 +45,6 @@ public:
     void setItems(const QStringList& items);
     void setItem(int index, const QString& text);
     void addItem(const QString& text);
-    void insertItem(int index, const QString& text);
     void removeItem(int index);
     void moveItem(int from, int to);
     void clearItems();

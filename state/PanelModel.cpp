@@ -4,8 +4,8 @@ namespace kv {
 
 PanelModel::PanelModel() {
 #define KV_CONTROL(name, kind)                                                                     \
-    byName_.insert(QStringLiteral(#name), &name);                                                  \
-    name.setSharedBlock(&handlerBlock_);
+    byName_.insert(QStringLiteral(#name), &(name));                                                \
+    (name).setSharedBlock(&handlerBlock_);
 #include "state/PanelControls.def"
 #undef KV_CONTROL
 }

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
@@ -123,6 +124,11 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
             layout->addWidget(make(*c, frame));
         top->addWidget(frame);
     }
+    // The progress texts change length as they count: centred, they stay put.
+    for (const Control* c : {&panel.ConvertProgressLbl, &panel.CProgressLbl}) {
+        if (auto* label = findChild<QLabel*>(c->name()))
+            label->setAlignment(Qt::AlignCenter);
+    }
 
     // Settings panels.
     QFrame* board = panelFrame(panel.MainControlBoard, this);
@@ -217,10 +223,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             c->setVisible(true);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QWidget* MainWindow::widget(const QString& name) const {
-    return findChild<QWidget*>(name);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -23,8 +23,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* widget(const QString& name) const;
-
     PanelModel& panel_;
     QWidget* fileList_ = nullptr;
     QWidget* convertButton_ = nullptr;

@@ -1,5 +1,6 @@
 #include "analysis/report/ReportCommand.h"
 #include "app/EntryPath.h"
+#include "app/ProgramVersion.h"
 #include "ui/BatchRip.h"
 #include "ui/BatchRun.h"
 #include "ui/GuiRun.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg == QLatin1String("--version")) {
-            QTextStream(stdout) << "1.0.0.1\n";
+            QTextStream(stdout) << kv::kProgramVersion << "\n";
             return 0;
         }
         if (arg == QLatin1String("--help")) {

@@ -86,7 +86,7 @@ QString titleSetInfo(const JobState& job) {
                         return entry.name;
             continue;
         }
-        const QString name = childNamed(job.CurrentSource, wanted);
+        QString name = childNamed(job.CurrentSource, wanted);
         if (QFileInfo(job.CurrentSource + QLatin1Char('/') + name).isFile())
             return name;
     }

@@ -10,7 +10,7 @@ namespace {
 constexpr qint64 kSector = 2048;
 constexpr qint64 kDescriptorStart = 16 * kSector;
 // A folder larger than this is not a disc's folder: refuse to read it.
-constexpr qint64 kMaxFolderBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxFolderBytes = qint64{4} * 1024 * 1024;
 
 quint32 le32(const char* at) {
     return qFromLittleEndian<quint32>(at);

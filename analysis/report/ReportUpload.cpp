@@ -32,7 +32,7 @@ bool plainHost(const QString& host) {
 QByteArray escaped(const CurlLibrary& api, CURL* curl, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     char* out = api.easy_escape(curl, utf8.constData(), int(utf8.size()));
-    const QByteArray result(out ? out : "");
+    QByteArray result(out ? out : "");
     api.free(out);
     return result;
 }
@@ -53,7 +53,7 @@ int recordAnswers(CURL*, curl_infotype type, char* data, size_t size, void* user
 }
 
 size_t readFile(char* buffer, size_t size, size_t count, void* file) {
-    const qint64 read = static_cast<QFile*>(file)->read(buffer, qint64(size * count));
+    const qint64 read = static_cast<QFile*>(file)->read(buffer, qint64(size) * qint64(count));
     return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
 }
 
@@ -134,7 +134,7 @@ UploadResult uploadFile(const UploadSettings& settings, const QString& localFile
     const QByteArray caFile = QFile::encodeName(settings.caFile);
     const QByteArray base = QByteArrayLiteral("ftp://") + settings.host.toLatin1() + ':' +
                             QByteArray::number(settings.port) + '/';
-    const QByteArray listUrl = base;
+    const QByteArray& listUrl = base;
     const QByteArray storeUrl =
         base + escaped(api, curl, remoteFolder) + '/' + escaped(api, curl, remoteName);
 

@@ -5,8 +5,10 @@
 #include "analysis/disc/DiscJob.h"
 #include "app/Desktop.h"
 #include "app/InterruptWatch.h"
+#include "app/LanguageNames.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
+#include "app/ProgramVersion.h"
 #include "app/startup/CommandLineRun.h"
 #include "app/startup/LogHeader.h"
 #include "app/startup/SiteLists.h"
@@ -17,7 +19,6 @@
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
 #include "encoder/AudioArgs.h"
-#include "encoder/LanguageNames.h"
 #include "encoder/PictureOptions.h"
 #include "encoder/Presets.h"
 #include "encoder/Subtitles.h"
@@ -224,7 +225,7 @@ bool Korvalin::startUp(const QStringList& files) {
     // Run flags and the version.
     job_.AnalyseOnly = job_.SampleMode = job_.ResizeChosen = job_.LogDetails = false;
     job_.CurrentSource.clear();
-    panel_.VersionLbl.setCaption(QStringLiteral("1.0.0.1"));
+    panel_.VersionLbl.setCaption(QLatin1String(kProgramVersion));
     // The window as designed: the stop button and the progress panels show
     // only while a job runs.
     for (Control* shownWhileWorking :

@@ -1,5 +1,6 @@
 #include "app/startup/LogHeader.h"
 
+#include "app/ProgramVersion.h"
 #include "app/RunLog.h"
 #include "app/startup/SystemInfo.h"
 
@@ -10,7 +11,7 @@ void writeLogHeader(RunLog& log, const SystemInfo& system) {
     const QString indent(16, QLatin1Char(' '));
     log.add(RunLog::separator());
     log.add(QString());
-    log.add(indent + QStringLiteral("Korvalin 1.0.0.1"));
+    log.add(indent + QStringLiteral("Korvalin ") + QLatin1String(kProgramVersion));
     log.add(indent + QStringLiteral("HCLI svn5772"));
     log.add(indent + QStringLiteral("MIDLL 0.7.64"));
     log.add(indent + QStringLiteral("YT 2013.09.08"));

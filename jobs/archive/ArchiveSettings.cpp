@@ -11,7 +11,7 @@ namespace kv {
 
 namespace {
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kMiB = std::uint64_t{1024} * 1024;
 // The "MB" of the volume sizes are MiB (the archiver's predefined sizes).
 constexpr std::array<int, 7> kVolumeMiB = {0, 100, 200, 250, 600, 650, 700};
 

@@ -1,6 +1,7 @@
 #include "jobs/archive/ArchiveStep.h"
 
 #include "app/AppContext.h"
+#include "app/FileSize.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "jobs/archive/ArchiveSettings.h"
@@ -12,45 +13,36 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
+#include <utility>
 
 namespace kv {
 
 namespace {
 
-// One running archive step. It owns its worker and goes away after its
-// end has been handled, or with the application.
-struct ArchiveJob;
-std::set<ArchiveJob*>& runningJobs() {
-    static std::set<ArchiveJob*> jobs; // UI thread only
-    return jobs;
-}
-
+// One running archive step: its worker, and a context object that ends
+// the step with the application.
 struct ArchiveJob {
-    ArchiveJob() { runningJobs().insert(this); }
-    ~ArchiveJob() { runningJobs().erase(this); }
-    ArchiveJob(const ArchiveJob&) = delete;
-    ArchiveJob& operator=(const ArchiveJob&) = delete;
-
     QObject lifetime;
     std::unique_ptr<ArchiveWorker> worker;
 };
 
-void disposeLater(ArchiveJob* job) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [job] {
-            if (runningJobs().count(job))
-                delete job;
-        },
-        Qt::QueuedConnection);
+// The running steps, by number, owned here alone (UI thread only). A step
+// goes by being erased: after its end has been handled, when cancelled, or
+// with the application. Numbers are never reused, so a late erase never
+// meets another step.
+std::map<std::uint64_t, std::unique_ptr<ArchiveJob>>& runningJobs() {
+    static std::map<std::uint64_t, std::unique_ptr<ArchiveJob>> jobs;
+    return jobs;
 }
 
-// FileSizeOf: -1 when the file's attributes cannot be read.
-qint64 fileSizeOf(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : -1;
+// Erases the step once the call that reported its end has returned: that
+// call belongs to the step's worker.
+void disposeLater(std::uint64_t id) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [id] { runningJobs().erase(id); }, Qt::QueuedConnection);
 }
 
 void finishStep(AppContext& ctx, const QString& finishedFile, const ArchiveSettings& settings,
@@ -81,8 +73,10 @@ void finishStep(AppContext& ctx, const QString& finishedFile, const ArchiveSetti
 } // namespace
 
 void cancelArchiveSteps() {
-    while (!runningJobs().empty())
-        delete *runningJobs().begin();
+    // Taken out first: a worker's destructor waits for its thread.
+    auto jobs = std::move(runningJobs());
+    runningJobs().clear();
+    jobs.clear();
 }
 
 void zipForgeOverallProgress(AppContext& ctx, double percent) {
@@ -132,16 +126,24 @@ void runArchiveStep(AppContext& ctx, const QString& finishedFile, const QString&
     options.volumeSize = volumeSize;
     options.zip64Limit = limits.zip64Limit;
 
-    auto* job = new ArchiveJob;
+    // The calls hold a copy of the context (references to what the window's
+    // logic owns, which cancels its steps before it goes), never the
+    // caller's context object itself.
+    static std::uint64_t lastId = 0;
+    const std::uint64_t id = ++lastId;
+    auto job = std::make_unique<ArchiveJob>();
     job->worker = std::make_unique<ArchiveWorker>(
-        options, [&ctx](double percent) { zipForgeOverallProgress(ctx, percent); },
-        [&ctx, job, finishedFile, settings, done](const zip::ZipResult& result) {
+        options, [ctx](double percent) mutable { zipForgeOverallProgress(ctx, percent); },
+        [ctx, id, finishedFile, settings,
+         done = std::move(done)](const zip::ZipResult& result) mutable {
             finishStep(ctx, finishedFile, settings, result, done);
-            disposeLater(job);
+            disposeLater(id);
         });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &job->lifetime,
-                     [job] { delete job; });
-    job->worker->start();
+                     [id] { runningJobs().erase(id); });
+    ArchiveWorker& worker = *job->worker;
+    runningJobs().emplace(id, std::move(job));
+    worker.start();
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "jobs/archive/StoredPassword.h"
 
 #include "app/SettingsFile.h"
+#include "app/Windows1252.h"
 
 #include <nettle/blowfish.h>
 
@@ -11,12 +12,6 @@ namespace kv {
 namespace {
 
 constexpr int kBlock = BLOWFISH_BLOCK_SIZE;
-
-// 0x80..0x9F of Windows-1252; 0 marks the five unused positions.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool setKey(blowfish_ctx& ctx, const QByteArray& passphrase) {
     QByteArray key = passphrase;
@@ -38,37 +33,6 @@ QByteArray archivePassphrase(const SettingsFile& settings) {
     const QString value = settings.read(QStringLiteral("Korvalin"), QStringLiteral("PasswordKey"),
                                         QString::fromLatin1(builtInArchivePassphrase()));
     return toWindows1252(value.trimmed());
-}
-
-QByteArray toWindows1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
-            continue;
-        }
-        char mapped = '?';
-        for (std::size_t i = 0; i < kHigh.size(); ++i)
-            if (kHigh[i] && kHigh[i] == u)
-                mapped = char(0x80 + i);
-        out += mapped;
-    }
-    return out;
-}
-
-QString fromWindows1252(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto v = std::uint8_t(b);
-        if (v >= 0x80 && v < 0xA0 && kHigh[v - 0x80])
-            out += QChar(kHigh[v - 0x80]);
-        else
-            out += QChar(char16_t(v));
-    }
-    return out;
 }
 
 namespace {

@@ -13,10 +13,6 @@ class SettingsFile;
 QByteArray archivePassphrase(const SettingsFile& settings);
 QByteArray builtInArchivePassphrase();
 
-// Text to Windows-1252 bytes (characters it lacks become "?") and back.
-QByteArray toWindows1252(const QString& text);
-QString fromWindows1252(const QByteArray& bytes);
-
 // The value of key "Password": the trimmed text as Windows-1252 bytes (or,
 // when 1252 cannot hold it, a UTF-8 byte-order mark and its UTF-8 bytes),
 // padded with n bytes of value n (1..8), Blowfish-ECB (standard big-endian

@@ -1,6 +1,7 @@
 #include "jobs/archive/VolumeSink.h"
 
 #include "app/PartialFiles.h"
+#include "app/SystemError.h"
 
 #include <QFile>
 
@@ -14,10 +15,6 @@ namespace kv::zip {
 namespace {
 
 constexpr std::size_t kMaxPendingFlushes = 2;
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 } // namespace
 

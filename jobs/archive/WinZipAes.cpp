@@ -13,7 +13,7 @@ namespace kv::zip {
 namespace {
 
 constexpr unsigned kPbkdf2Rounds = 1000;
-constexpr std::size_t kStreamBytes = 64 * 1024;
+constexpr std::size_t kStreamBytes = std::size_t{64} * 1024;
 constexpr std::size_t kBlock = 16;
 
 const nettle_cipher* cipherFor(AesStrength strength) {
@@ -43,17 +43,18 @@ int aesSaltBytes(AesStrength strength) {
 }
 
 int aesOverheadBytes(AesStrength strength) {
-    return aesSaltBytes(strength) + 2 + 10;
+    return aesSaltBytes(strength) + kAesVerifierBytes + kAesMacBytes;
 }
 
 AesEntryKeys deriveAesKeys(const QByteArray& password, AesStrength strength,
                            const QByteArray& salt) {
     const int keyBytes = aesKeyBytes(strength);
-    QByteArray derived(2 * keyBytes + 2, '\0');
+    QByteArray derived(2 * keyBytes + kAesVerifierBytes, '\0');
     pbkdf2_hmac_sha1(std::size_t(password.size()), bytes(password), kPbkdf2Rounds,
                      std::size_t(salt.size()), bytes(salt), std::size_t(derived.size()),
                      reinterpret_cast<std::uint8_t*>(derived.data()));
-    return {salt, derived.left(keyBytes), derived.mid(keyBytes, keyBytes), derived.right(2)};
+    return {salt, derived.left(keyBytes), derived.mid(keyBytes, keyBytes),
+            derived.right(kAesVerifierBytes)};
 }
 
 QByteArray randomSalt(AesStrength strength) {
@@ -102,7 +103,7 @@ void AesAuthenticator::update(const std::uint8_t* data, std::size_t length) {
 }
 
 QByteArray AesAuthenticator::code() {
-    QByteArray out(10, '\0');
+    QByteArray out(kAesMacBytes, '\0');
     hmac_sha1_digest(&ctx_, std::size_t(out.size()), reinterpret_cast<std::uint8_t*>(out.data()));
     return out;
 }

@@ -14,6 +14,11 @@ namespace kv::zip {
 // WinZip AES key strengths as the 0x9901 extra field numbers them.
 enum class AesStrength : std::uint8_t { Aes128 = 1, Aes192 = 2, Aes256 = 3 };
 
+// The authentication code stored after an entry's ciphertext, and the
+// password verifier stored before it.
+inline constexpr int kAesMacBytes = 10;
+inline constexpr int kAesVerifierBytes = 2;
+
 int aesKeyBytes(AesStrength strength);
 int aesSaltBytes(AesStrength strength);
 // Salt, verifier and authentication code around the ciphertext of an entry.
@@ -49,7 +54,7 @@ private:
     std::uint64_t counter_ = 1;
 };
 
-// HMAC-SHA1 over the ciphertext, cut to the 10 bytes stored after it.
+// HMAC-SHA1 over the ciphertext, cut to the kAesMacBytes stored after it.
 class AesAuthenticator {
 public:
     explicit AesAuthenticator(const QByteArray& key);

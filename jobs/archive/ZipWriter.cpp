@@ -1,5 +1,6 @@
 #include "jobs/archive/ZipWriter.h"
 
+#include "app/SystemError.h"
 #include "jobs/archive/VolumeSink.h"
 #include "jobs/archive/ZipRecords.h"
 
@@ -57,10 +58,6 @@ private:
     std::condition_variable ready_;
     std::deque<Chunk*> items_;
 };
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 void dosDateTime(const QDateTime& when, std::uint16_t& time, std::uint16_t& date) {
     QDateTime t = when.toLocalTime();
@@ -234,7 +231,7 @@ bool Writer::stream() {
 }
 
 bool Writer::writeTail() {
-    if (keys_ && !sink_->writeData(mac_->code().constData(), 10)) {
+    if (keys_ && !sink_->writeData(mac_->code().constData(), kAesMacBytes)) {
         setError(sink_->error());
         return false;
     }

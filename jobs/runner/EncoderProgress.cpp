@@ -5,10 +5,6 @@
 
 namespace kv {
 
-void centreLabelIn(Control& label, const Control& container) {
-    label.setLeft(centreOffset(container.width(), label.width()));
-}
-
 std::optional<QString> encoderProgressText(const QString& line) {
     if (!line.contains(QLatin1String("fps, avg")))
         return std::nullopt;
@@ -34,10 +30,8 @@ void cpRead(AppContext& ctx, const QString& line, bool startsOnNewLine) {
     else
         rows.setItem(rows.count() - 1, line);
 
-    if (const auto progress = encoderProgressText(line)) {
+    if (const auto progress = encoderProgressText(line))
         ctx.panel.ConvertProgressLbl.setCaption(*progress);
-        centreLabelIn(ctx.panel.ConvertProgressLbl, ctx.panel.CPanel);
-    }
 }
 
 } // namespace kv

@@ -7,18 +7,6 @@
 namespace kv {
 
 struct AppContext;
-class Control;
-
-// CentreOffset: the left position that centres a control of `controlWidth`
-// in a container of `containerWidth` (halved, rounded toward zero).
-inline int centreOffset(int containerWidth, int controlWidth) {
-    return (containerWidth - controlWidth) / 2;
-}
-
-// Centres `label` in `container`. The label's width is the one its view
-// reported for its current text (a widget binder updates it when the text
-// changes).
-void centreLabelIn(Control& label, const Control& container);
 
 // The progress text of one line of the encoder's output, or nothing when the
 // line is not a progress line (it lacks "fps, avg"): everything after the
@@ -30,7 +18,7 @@ std::optional<QString> encoderProgressText(const QString& line);
 // hidden ProcessListBox; a line that starts on a new line within its arrival
 // is ignored; otherwise the line replaces the last row of ProcessListBox and
 // a progress line shows its progress text as the caption of
-// ConvertProgressLbl, centred in CPanel.
+// ConvertProgressLbl (the window centres it in CPanel).
 void cpRead(AppContext& ctx, const QString& line, bool startsOnNewLine);
 
 } // namespace kv

@@ -2,8 +2,8 @@
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/SampleButton.h"
 #include "analysis/SourceTexts.h"
+#include "app/LanguageNames.h"
 #include "app/SettingsPanel.h"
-#include "encoder/LanguageNames.h"
 #include "state/ToolRunner.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
@@ -349,8 +349,6 @@ TEST_F(VideoAnalysisTest, ChosenSizeKeepsTheEntrysList) {
 }
 
 TEST_F(VideoAnalysisTest, SampleButtonAnalysesTheChosenFileAsASample) {
-    t.panel.CPanel.setWidth(300);
-    t.panel.ConvertProgressLbl.setWidth(101);
     t.job.LogDetails = false;
     t.job.JobFailed = true;
     t.job.DiscJob = true;
@@ -360,7 +358,6 @@ TEST_F(VideoAnalysisTest, SampleButtonAnalysesTheChosenFileAsASample) {
     EXPECT_FALSE(t.job.AnalyseOnly);
     EXPECT_FALSE(t.job.DiscJob);
     EXPECT_TRUE(t.job.LogDetails);
-    EXPECT_EQ(t.panel.ConvertProgressLbl.left(), 99);
     // The refusal empties the log in memory; the file keeps what was written.
     QFile file(t.log.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

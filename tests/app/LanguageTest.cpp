@@ -376,8 +376,6 @@ TEST(StartupLanguage, LangInLowerCaseLoadsTheCapitalisedEntry) {
 TEST(MainFormTexts, AppliesCaptionsHintsItemsAndCompositions) {
     PanelModel panel;
     initialisePanelItems(panel, {}, {});
-    panel.CProgressPnl.setWidth(301);
-    panel.CProgressLbl.setWidth(100);
     setMainFormResourcesText(LanguageTable(), panel);
 
     EXPECT_EQ(panel.CloseBtn.hint(), "Close");
@@ -402,7 +400,6 @@ TEST(MainFormTexts, AppliesCaptionsHintsItemsAndCompositions) {
     EXPECT_EQ(panel.TuneLbl.caption(), "Type:");
     EXPECT_EQ(panel.ResizeBox.items(), QStringList{"Original"});
     EXPECT_EQ(panel.CProgressLbl.caption(), "Compression... please wait!");
-    EXPECT_EQ(panel.CProgressLbl.left(), 100);
 }
 
 TEST(MainFormTexts, IncompleteTableChangesNothing) {

@@ -1,6 +1,6 @@
 #include "app/SettingsPanel.h"
 
-#include "encoder/LanguageNames.h"
+#include "app/LanguageNames.h"
 #include "tests/support/TestContext.h"
 
 #include <QDir>
@@ -24,6 +24,19 @@ namespace kv {
 namespace {
 
 const QString kSection = QStringLiteral("Korvalin");
+
+// The kv.ini a first start writes, byte for byte, written out here rather
+// than taken from the table under test.
+const QByteArray kShippedSettings = "[Korvalin]\r\nAACodec=0\r\nAABitrate=2\r\nAASampleRate=1\r\n"
+                                    "AOutputFolder=\r\nABitrate=2\r\nACodec=0\r\n"
+                                    "AlwaysMakeASample=0\r\nArchiveType=0\r\nARippingMode=1\r\n"
+                                    "AutoBitrate=1\r\nBurnThisSub=0\r\nConvertAllVideoFiles=0\r\n"
+                                    "Decomb=0\r\nDefaultAudioLang=\r\nDefaultSubLang=\r\n"
+                                    "DeleteAfter=0\r\nDisableSub=1\r\nDontConvertOV=1\r\n"
+                                    "Encryption=0\r\nFormat=mkv\r\nGain=0\r\nKeepAllAudio=1\r\n"
+                                    "KeepSub=1\r\nLang=\r\nNoautocrop=0\r\nOriginalBitrate=0\r\n"
+                                    "OutputFolder=\r\nPassword=\r\nPresets=0\r\nSplit=0\r\n"
+                                    "SplitSize=0\r\nTune=0\r\nVBitrate=2000\r\n";
 
 // A program folder with kv.ini, started the way the main window starts:
 // items, handlers, first half, language, second half.
@@ -90,10 +103,10 @@ protected:
 
 TEST_F(SettingsStart, FirstStartWritesTheDefaultTextWithTheDownloadFolder) {
     start();
-    QStringList expected = defaultSettingsLines();
     const QString downloads = tc.job.AppFolder + "downloads/";
-    expected[expected.indexOf("AOutputFolder=")] = "AOutputFolder=" + downloads;
-    EXPECT_EQ(fileBytes(), expected.join("\r\n").toUtf8() + "\r\n");
+    QByteArray expected = kShippedSettings;
+    expected.replace("\r\nAOutputFolder=\r\n", "\r\nAOutputFolder=" + downloads.toUtf8() + "\r\n");
+    EXPECT_EQ(fileBytes(), expected);
     EXPECT_TRUE(QFileInfo(downloads).isDir());
     EXPECT_EQ(tc.job.AudioOutputFolder, downloads);
     EXPECT_TRUE(tc.messages.shown.isEmpty());
@@ -482,6 +495,7 @@ TEST(DefaultSettings, AreTheShippedText) {
     EXPECT_EQ(lines.last(), "VBitrate=2000");
     EXPECT_TRUE(lines.contains("AOutputFolder="));
     EXPECT_TRUE(lines.contains("OutputFolder="));
+    EXPECT_EQ(lines.join("\r\n").toUtf8() + "\r\n", kShippedSettings);
 }
 
 class OutputFolderChoice : public SettingsStart {};

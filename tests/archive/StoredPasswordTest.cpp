@@ -1,4 +1,5 @@
 #include "jobs/archive/StoredPassword.h"
+#include "app/Windows1252.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/PasswordForm.h"
 #include "tests/support/TestContext.h"

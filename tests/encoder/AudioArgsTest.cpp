@@ -1,6 +1,6 @@
 #include "encoder/AudioArgs.h"
 
-#include "encoder/LanguageNames.h"
+#include "app/LanguageNames.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>

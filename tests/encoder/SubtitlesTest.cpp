@@ -1,7 +1,7 @@
 #include "encoder/Subtitles.h"
 
+#include "app/LanguageNames.h"
 #include "encoder/EncoderSteps.h"
-#include "encoder/LanguageNames.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 

@@ -181,16 +181,13 @@ TEST_F(ConversionRun, StopEndsTheSecondEntryAndThePassGoesOn) {
     EXPECT_TRUE(outcomes[0].produced);
     EXPECT_TRUE(outcomes[2].produced);
     EXPECT_EQ(outcomes[2].output, folder.out + QStringLiteral("third.mkv"));
-    // The stopped job's partial output is judged by its size like any other.
-    const QString partial = folder.out + QStringLiteral("second.mkv");
-    const qint64 size = QFileInfo(partial).exists() ? QFileInfo(partial).size() : -1;
-    if (outcomes[1].produced) {
-        EXPECT_GT(size, 6150);
-        const double seconds = test::probeDuration(partial);
-        EXPECT_LT(seconds, 29.0) << "the stopped encode ran to its end";
-    } else {
-        EXPECT_EQ(size, -1);
-    }
+    // Stopped, the encoder ends by its signal: what it wrote is unfinished,
+    // so neither the film nor its partial file stays, and the entry fails.
+    EXPECT_FALSE(outcomes[1].produced);
+    EXPECT_TRUE(outcomes[1].reason.startsWith(QStringLiteral("the encoder was stopped")))
+        << outcomes[1].reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("second.mkv")));
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("second.kvpart.mkv")));
     EXPECT_TRUE(core->list().isEmpty());
 }
 

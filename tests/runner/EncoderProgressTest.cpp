@@ -48,37 +48,13 @@ TEST_P(EncoderProgressText, TakesCommaToPercent) {
 INSTANTIATE_TEST_SUITE_P(Lines, EncoderProgressText, ::testing::ValuesIn(kLabelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct OffsetCase {
-    int container, control, offset;
-};
-
-class CentreOffsetTest : public ::testing::TestWithParam<OffsetCase> {};
-
-TEST_P(CentreOffsetTest, HalvesTowardZero) {
-    EXPECT_EQ(centreOffset(GetParam().container, GetParam().control), GetParam().offset);
-}
-
-INSTANTIATE_TEST_SUITE_P(Widths, CentreOffsetTest,
-                         ::testing::Values(OffsetCase{400, 100, 150}, OffsetCase{400, 101, 149},
-                                           OffsetCase{100, 301, -100}, OffsetCase{0, 0, 0}),
-                         [](const auto& info) {
-                             return "In" + std::to_string(info.param.container) + "Width" +
-                                    std::to_string(info.param.control);
-                         });
-
 const QString kProgress =
     QStringLiteral("Encoding: task 1 of 1, 57.73 % (107.94 fps, avg 104.06 fps, ETA 00h00m03s)");
 
 class CpReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        panel().CPanel.setWidth(400);
         panel().ConvertProgressLbl.setCaption(QStringLiteral("Wait..."));
-        // What the widget binder does: the label's width follows its text.
-        panel().ConvertProgressLbl.setViewListener([this] {
-            panel().ConvertProgressLbl.setWidth(int(panel().ConvertProgressLbl.caption().size()) *
-                                                10);
-        });
         panel().ProcessListBox.setItems({QStringLiteral("older"), QStringLiteral("current")});
     }
     PanelModel& panel() { return t.panel; }
@@ -87,10 +63,9 @@ protected:
     test::TestContext t;
 };
 
-TEST_F(CpReadTest, FirstReportOfAnArrivalMovesTheLabelAndReplacesTheLastRow) {
+TEST_F(CpReadTest, FirstReportOfAnArrivalShowsItsProgressAndReplacesTheLastRow) {
     cpRead(t.ctx, kProgress, false);
     EXPECT_EQ(label(), QStringLiteral(" 57.73 %"));
-    EXPECT_EQ(panel().ConvertProgressLbl.left(), (400 - 80) / 2);
     EXPECT_EQ(panel().ProcessListBox.items(), (QStringList{QStringLiteral("older"), kProgress}));
 }
 
@@ -120,14 +95,13 @@ TEST_F(CpReadTest, FormFeedEmptiesTheListOnly) {
 TEST_F(CpReadTest, PercentBeforeCommaEmptiesTheLabel) {
     cpRead(t.ctx, QStringLiteral("50% done, (1.00 fps, avg 2.00 fps)"), false);
     EXPECT_EQ(label(), QString());
-    EXPECT_EQ(panel().ConvertProgressLbl.left(), 200);
 }
 
-TEST_F(CpReadTest, LabelIsCentredAgainForEachText) {
+TEST_F(CpReadTest, EachProgressReplacesTheLabel) {
     cpRead(t.ctx, QStringLiteral("Encoding: task 1 of 1, 5.00 % (1.00 fps, avg 1.00 fps)"), false);
-    EXPECT_EQ(panel().ConvertProgressLbl.left(), (400 - 70) / 2);
+    EXPECT_EQ(label(), QStringLiteral(" 5.00 %"));
     cpRead(t.ctx, QStringLiteral("Encoding: task 1 of 1, 10.00 % (1.00 fps, avg 1.00 fps)"), false);
-    EXPECT_EQ(panel().ConvertProgressLbl.left(), (400 - 80) / 2);
+    EXPECT_EQ(label(), QStringLiteral(" 10.00 %"));
 }
 
 // The runner and the read handler together, over the fake encoder.

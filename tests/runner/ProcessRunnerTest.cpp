@@ -258,23 +258,19 @@ const StartFailure kStartFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessRunnerStartFailure, ::testing::ValuesIn(kStartFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProcessRunnerTest, ProgramThatCannotBeExecutedEndsOnceIfStartSaidYes) {
+// The file passes the checks of start() and fails only in the child, which
+// Qt reports after start() has returned: the run ends once, as a crash.
+TEST_F(ProcessRunnerTest, ProgramThatCannotBeExecutedStartsAndEndsOnceAsACrash) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("not-a-program")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is text, not a program\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const bool started = runner->start(file.fileName(), {}, {});
-    RecordProperty("started", started ? "yes" : "no");
-    if (started) {
-        ASSERT_TRUE(waitForEnd());
-        test::runEventsFor(100);
-        EXPECT_EQ(ends, QList<int>{-1});
-    } else {
-        test::runEventsFor(100);
-        EXPECT_TRUE(ends.isEmpty());
-    }
+    ASSERT_TRUE(runner->start(file.fileName(), {}, {}));
+    ASSERT_TRUE(waitForEnd());
+    test::runEventsFor(100);
+    EXPECT_EQ(ends, QList<int>{-1});
     EXPECT_FALSE(runner->running());
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -323,6 +324,23 @@ TEST_F(Window, EveryNamedControlHasAWidget) {
             missing.append(c.name());
     });
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+}
+
+// The progress texts stand centred in their panels whatever their length.
+TEST_F(Window, ProgressTextsAreCentredInTheirPanels) {
+    panel.ConvertProgressLbl.setCaption(QStringLiteral(" 57.73 %"));
+    panel.CProgressLbl.setCaption(QStringLiteral("Compression... please wait!"));
+    QApplication::processEvents();
+    for (const char* name : {"ConvertProgressLbl", "CProgressLbl"}) {
+        auto* label = find<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << name;
+    }
+    // Alone in its panel, the conversion progress takes the panel's width.
+    auto* convert = find<QLabel>("ConvertProgressLbl");
+    const QRect text = convert->contentsRect();
+    const int panelMiddle = convert->parentWidget()->contentsRect().center().x();
+    EXPECT_LE(std::abs(convert->geometry().left() + text.center().x() - panelMiddle), 1);
 }
 
 } // namespace

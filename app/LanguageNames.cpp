@@ -1,4 +1,4 @@
-#include "encoder/LanguageNames.h"
+#include "app/LanguageNames.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "jobs/JobOutcome.h"
+#include "app/FileSize.h"
 
 #include <QFileInfo>
 
