@@ -168,7 +168,6 @@ void CdRip::ripAudioCD() {
 
     panel.AProgress.setValue(0);
     panel.AProgressLbl.setCaption(QStringLiteral("0% - 0%"));
-    centreLabelIn(panel.AProgressLbl, panel.AProgressPnl);
     panel.AProgressPnl.setVisible(true);
     panel.ConvertAudioCDBtn.setEnabled(false);
 
@@ -184,7 +183,6 @@ void CdRip::ripProgress(int trackPercent, int discPercent) {
     panel.AProgress.setValue(discPercent);
     panel.AProgressLbl.setCaption(QString::number(trackPercent) + QStringLiteral("% - ") +
                                   QString::number(discPercent) + QLatin1Char('%'));
-    centreLabelIn(panel.AProgressLbl, panel.AProgressPnl);
 }
 
 void CdRip::ripStopBtnClick() {

@@ -78,7 +78,6 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     // While the download runs the stop button shows: it stops the download.
     panel.ProcessListBox.clearItems();
     panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, 65));
-    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
     panel.CPanel.setVisible(true);
     panel.GlobePic.setVisible(true);
     panel.ConvertBtn.setVisible(false);
@@ -142,7 +141,6 @@ void DownloadJob::takeName(const QString& name) {
 void DownloadJob::showProgress(const QString& text) {
     PanelModel& panel = ctx_.panel;
     panel.ConvertProgressLbl.setCaption(text);
-    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
     panel.CPanel.setVisible(true);
     panel.GlobePic.setVisible(true);
 }

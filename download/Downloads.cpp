@@ -43,7 +43,6 @@ bool Downloads::stop() {
 void Downloads::onlineCase(int index, Done done) {
     ConversionList& list = *ctx_.list;
     PanelModel& panel = ctx_.panel;
-    centreLabelIn(panel.ConvertProgressLbl, panel.CPanel);
     if (list.entry(index).audioSite) {
         // A downloaded music file is always converted; the box stays
         // unticked, as if the user had cleared it.

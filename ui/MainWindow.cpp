@@ -125,7 +125,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
         top->addWidget(frame);
     }
     // The progress texts change length as they count: centred, they stay put.
-    for (const Control* c : {&panel.ConvertProgressLbl, &panel.CProgressLbl}) {
+    for (const Control* c : {&panel.ConvertProgressLbl, &panel.CProgressLbl, &panel.AProgressLbl}) {
         if (auto* label = findChild<QLabel*>(c->name()))
             label->setAlignment(Qt::AlignCenter);
     }
