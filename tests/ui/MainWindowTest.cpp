@@ -328,6 +328,7 @@ TEST_F(Window, EveryNamedControlHasAWidget) {
 
 // The progress texts stand centred in their panels whatever their length.
 TEST_F(Window, ProgressTextsAreCentredInTheirPanels) {
+    panel.GlobePic.setVisible(false); // shown only while a download runs
     panel.ConvertProgressLbl.setCaption(QStringLiteral(" 57.73 %"));
     panel.CProgressLbl.setCaption(QStringLiteral("Compression... please wait!"));
     QApplication::processEvents();
@@ -336,7 +337,7 @@ TEST_F(Window, ProgressTextsAreCentredInTheirPanels) {
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << name;
     }
-    // Alone in its panel, the conversion progress takes the panel's width.
+    // Without the globe, the conversion progress takes the panel's width.
     auto* convert = find<QLabel>("ConvertProgressLbl");
     const QRect text = convert->contentsRect();
     const int panelMiddle = convert->parentWidget()->contentsRect().center().x();
