@@ -4,13 +4,12 @@
 #include "app/EntryPath.h"
 #include "app/Language.h"
 #include "app/MessageSink.h"
+#include "app/MountTable.h"
 #include "app/SettingsFile.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -536,68 +535,10 @@ bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
 
 // ---- Output folder choice -------------------------------------------------------
 
-namespace {
-
-// Mount table fields escape blanks, tabs, newlines and backslashes as \ooo.
-QString unescapeMountField(const QString& field) {
-    QString out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == QLatin1Char('\\') && i + 3 < field.size()) {
-            bool ok = false;
-            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(QChar(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return out;
-}
-
-bool isUnder(const QString& path, const QString& mountPoint) {
-    if (mountPoint == QLatin1String("/"))
-        return true;
-    return path == mountPoint || path.startsWith(mountPoint + QLatin1Char('/'));
-}
-
-} // namespace
-
 bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
-    const QFileInfo info(folder);
-    QString path = info.exists() ? info.canonicalFilePath() : QString();
-    if (path.isEmpty())
-        path = QDir::cleanPath(info.absoluteFilePath());
-
-    qsizetype bestLength = -1;
-    bool optical = false;
-    const QStringList lines = mountTable.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() < 3)
-            continue;
-        const QString device = unescapeMountField(fields[0]);
-        const QString mountPoint = unescapeMountField(fields[1]);
-        const QString& type = fields[2];
-        // A later mount on the same point hides the earlier one.
-        if (!isUnder(path, mountPoint) || mountPoint.size() < bestLength)
-            continue;
-        bestLength = mountPoint.size();
-        optical = type == QLatin1String("iso9660") || type == QLatin1String("udf") ||
-                  device.startsWith(QLatin1String("/dev/sr"));
-    }
-    return optical;
+    const std::optional<MountEntry> mount = mountOf(folder, mountTable);
+    return mount && mount->optical();
 }
-
-namespace {
-QString systemMountTable() {
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(mounts.readAll());
-}
-} // namespace
 
 bool isOnOpticalDrive(const QString& folder) {
     return isOnOpticalDrive(folder, systemMountTable());

@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
     const double seconds = args.size() > 1 ? args[1].toDouble() : 30;
     const int runs = args.size() > 2 ? args[2].toInt() : 3;
     QTemporaryDir dir;
-    kv::test::CdImageSpec spec;
+    kv::test::CdImageLayout layout;
     for (int n = 0; n < kTracks; ++n)
-        spec.tracks.push_back({seconds, 300 + 200 * n, {}, {}});
-    const QString cue = kv::test::writeCdImage(dir.path(), QStringLiteral("bench"), spec);
+        layout.tracks.push_back({seconds, 300 + 200 * n, {}, {}});
+    const QString cue = kv::test::writeCdImage(dir.path(), QStringLiteral("bench"), layout);
     const int cores = QThread::idealThreadCount();
     out << kTracks << " tracks of " << seconds << " s, " << cores << " cores, best of " << runs
         << " runs\n";

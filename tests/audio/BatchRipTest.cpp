@@ -65,9 +65,9 @@ protected:
 };
 
 TEST_F(BatchRip, MultipleTracksModeWritesEveryTrackIntoDownloads) {
-    test::CdImageSpec spec;
-    spec.tracks = {{0.5, 440, {}, {}}, {0.7, 1000, {}, {}}};
-    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), spec);
+    test::CdImageLayout layout;
+    layout.tracks = {{0.5, 440, {}, {}}, {0.7, 1000, {}, {}}};
+    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), layout);
     storeMode(1);
     const RipRun r = rip(cue);
     EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
@@ -77,7 +77,7 @@ TEST_F(BatchRip, MultipleTracksModeWritesEveryTrackIntoDownloads) {
                          cue + QStringLiteral(" -> ") + prefix + QStringLiteral("Track2.mp3\n"));
     for (int n = 1; n <= 2; ++n)
         EXPECT_NEAR(double(test::decodedSamples(prefix + QStringLiteral("Track%1.mp3").arg(n))),
-                    double(test::trackSamples(spec.tracks[std::size_t(n - 1)])), 1152.0);
+                    double(test::trackSamples(layout.tracks[std::size_t(n - 1)])), 1152.0);
     const QString log = logText();
     for (const QString& line :
          {QStringLiteral(" Convert Full Audio CD\r\n Audio CD drive: ") + cue,
@@ -88,9 +88,9 @@ TEST_F(BatchRip, MultipleTracksModeWritesEveryTrackIntoDownloads) {
 }
 
 TEST_F(BatchRip, AlbumModeWritesOneFile) {
-    test::CdImageSpec spec;
-    spec.tracks = {{0.5, 440, {}, {}}, {0.5, 1000, {}, {}}};
-    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), spec);
+    test::CdImageLayout layout;
+    layout.tracks = {{0.5, 440, {}, {}}, {0.5, 1000, {}, {}}};
+    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), layout);
     storeMode(0);
     const RipRun r = rip(cue);
     EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
@@ -100,9 +100,9 @@ TEST_F(BatchRip, AlbumModeWritesOneFile) {
 }
 
 TEST_F(BatchRip, ADiscWithoutAudioFails) {
-    test::CdImageSpec spec;
-    spec.dataOnly = true;
-    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("data"), spec);
+    test::CdImageLayout layout;
+    layout.dataOnly = true;
+    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("data"), layout);
     for (const QString& source : {cue, dir.path() + QStringLiteral("/missing.cue")}) {
         const RipRun r = rip(source);
         EXPECT_EQ(r.status, 1);

@@ -39,25 +39,25 @@ qint64 trackSamples(const ToneTrack& track) {
     return (samples + kSectorSamples - 1) / kSectorSamples * kSectorSamples;
 }
 
-QString writeCdImage(const QString& dir, const QString& name, const CdImageSpec& spec) {
+QString writeCdImage(const QString& dir, const QString& name, const CdImageLayout& layout) {
     const QString bin = dir + QLatin1Char('/') + name + QStringLiteral(".bin");
     const QString cue = dir + QLatin1Char('/') + name + QStringLiteral(".cue");
     QFile binFile(bin);
     if (!binFile.open(QIODevice::WriteOnly))
         return {};
     QString text;
-    if (!spec.performer.isEmpty())
-        text += QStringLiteral("PERFORMER \"%1\"\n").arg(spec.performer);
-    if (!spec.title.isEmpty())
-        text += QStringLiteral("TITLE \"%1\"\n").arg(spec.title);
+    if (!layout.performer.isEmpty())
+        text += QStringLiteral("PERFORMER \"%1\"\n").arg(layout.performer);
+    if (!layout.title.isEmpty())
+        text += QStringLiteral("TITLE \"%1\"\n").arg(layout.title);
     text += QStringLiteral("FILE \"%1.bin\" BINARY\n").arg(name);
-    if (spec.dataOnly) {
+    if (layout.dataOnly) {
         binFile.write(QByteArray(300 * 2352, '\0'));
         text += QStringLiteral("  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     }
     qint64 sector = 0;
     int number = 1;
-    for (const ToneTrack& t : spec.dataOnly ? std::vector<ToneTrack>() : spec.tracks) {
+    for (const ToneTrack& t : layout.dataOnly ? std::vector<ToneTrack>() : layout.tracks) {
         text += QStringLiteral("  TRACK %1 AUDIO\n").arg(number++, 2, 10, QLatin1Char('0'));
         if (!t.title.isEmpty())
             text += QStringLiteral("    TITLE \"%1\"\n").arg(t.title);

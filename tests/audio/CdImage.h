@@ -15,7 +15,7 @@ struct ToneTrack {
     QString performer;
 };
 
-struct CdImageSpec {
+struct CdImageLayout {
     std::vector<ToneTrack> tracks;
     QString title;         // CD-TEXT of the disc
     QString performer;     //
@@ -24,7 +24,7 @@ struct CdImageSpec {
 
 // Writes NAME.bin (44.1 kHz 16-bit stereo little-endian, each track a whole
 // number of sectors) and NAME.cue into `dir`; returns the cue's path.
-QString writeCdImage(const QString& dir, const QString& name, const CdImageSpec& spec);
+QString writeCdImage(const QString& dir, const QString& name, const CdImageLayout& layout);
 
 // The samples per channel of a track as the image holds it (whole sectors).
 qint64 trackSamples(const ToneTrack& track);

@@ -26,8 +26,8 @@ constexpr int kTracksMode = 1;
 // One MP3 frame: what lame's gapless length may differ by.
 constexpr qint64 kFrameSamples = 1152;
 
-const test::CdImageSpec kThreeTones = [] {
-    test::CdImageSpec s;
+const test::CdImageLayout kThreeTones = [] {
+    test::CdImageLayout s;
     s.title = QStringLiteral("Tone Album");
     s.performer = QStringLiteral("Disc Artist");
     s.tracks = {{1.2, 440, QStringLiteral("Low"), QStringLiteral("Track Artist")},
@@ -57,8 +57,8 @@ public:
             [this] { captions.append(t.panel.AProgressLbl.caption()); });
     }
 
-    QString image(const test::CdImageSpec& spec, const QString& name = QStringLiteral("disc")) {
-        return test::writeCdImage(t.dir.path(), name, spec);
+    QString image(const test::CdImageLayout& layout, const QString& name = QStringLiteral("disc")) {
+        return test::writeCdImage(t.dir.path(), name, layout);
     }
 
     // Starts a rip of `source` in `mode` and waits for its end.
@@ -198,8 +198,8 @@ TEST_F(CdRipRun, TheAudioBitrateSettingDoesNotChangeTheRip) {
 TEST_F(CdRipRun, CancellingLeavesNoPartialFileAndEndsCleanly) {
     // Long enough that lame is still at work on the first file when the
     // first progress report arrives.
-    test::CdImageSpec spec;
-    spec.tracks = {{20, 440, {}, {}}, {20, 1000, {}, {}}, {20, 2500, {}, {}}};
+    test::CdImageLayout layout;
+    layout.tracks = {{20, 440, {}, {}}, {20, 1000, {}, {}}, {20, 2500, {}, {}}};
     rip->maxEncoders = 2;
     t.panel.ARippingModeBox.setItemIndex(kTracksMode);
     rip->enumarateDrives();
@@ -214,7 +214,7 @@ TEST_F(CdRipRun, CancellingLeavesNoPartialFileAndEndsCleanly) {
             EXPECT_FALSE(ended);
         }
     });
-    ASSERT_TRUE(rip->convertAudioCDBtnClick(image(spec)));
+    ASSERT_TRUE(rip->convertAudioCDBtnClick(image(layout)));
     ASSERT_TRUE(test::runEventsUntil([this] { return ended; }, 60000));
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(result.cancelled);
@@ -225,7 +225,7 @@ TEST_F(CdRipRun, CancellingLeavesNoPartialFileAndEndsCleanly) {
         kept.append(t.job.AudioOutputFolder + name);
     EXPECT_EQ(kept, result.written);
     for (const QString& f : kept)
-        EXPECT_NEAR(double(test::decodedSamples(f)), double(test::trackSamples(spec.tracks[0])),
+        EXPECT_NEAR(double(test::decodedSamples(f)), double(test::trackSamples(layout.tracks[0])),
                     double(kFrameSamples));
     // Every lame this rip started has ended and been reaped.
     errno = 0;
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RipRefused,
     ::testing::Values(RefusedCase{"DataOnlyImage",
                                   [](CdRipRun& r) {
-                                      test::CdImageSpec data;
+                                      test::CdImageLayout data;
                                       data.dataOnly = true;
                                       return r.image(data);
                                   },

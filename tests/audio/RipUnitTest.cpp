@@ -23,13 +23,13 @@ protected:
 };
 
 TEST_F(RipImage, ListsTracksSectorsAndCdText) {
-    test::CdImageSpec spec;
-    spec.title = QStringLiteral("Tones");
-    spec.performer = QStringLiteral("Generator");
-    spec.tracks = {{1, 440, QStringLiteral("First"), QStringLiteral("Ann")},
-                   {2, 1000, QStringLiteral("Second"), {}},
-                   {0.5, 2500, {}, {}}};
-    const auto disc = CdDisc::open(test::writeCdImage(dir.path(), QStringLiteral("d"), spec));
+    test::CdImageLayout layout;
+    layout.title = QStringLiteral("Tones");
+    layout.performer = QStringLiteral("Generator");
+    layout.tracks = {{1, 440, QStringLiteral("First"), QStringLiteral("Ann")},
+                     {2, 1000, QStringLiteral("Second"), {}},
+                     {0.5, 2500, {}, {}}};
+    const auto disc = CdDisc::open(test::writeCdImage(dir.path(), QStringLiteral("d"), layout));
     ASSERT_TRUE(disc);
     ASSERT_EQ(disc->tracks().size(), 3u);
     EXPECT_TRUE(disc->hasAudio());
@@ -52,9 +52,9 @@ TEST_F(RipImage, ListsTracksSectorsAndCdText) {
 }
 
 TEST_F(RipImage, ReaderGivesTheImagesSamples) {
-    test::CdImageSpec spec;
-    spec.tracks = {{1, 440, {}, {}}, {1, 1000, {}, {}}};
-    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("d"), spec);
+    test::CdImageLayout layout;
+    layout.tracks = {{1, 440, {}, {}}, {1, 1000, {}, {}}};
+    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("d"), layout);
     const auto disc = CdDisc::open(cue);
     ASSERT_TRUE(disc);
     CdAudioReader reader(*disc);
@@ -102,7 +102,7 @@ TEST_F(RipImage, CdrdaoTocOpensFromAnyFolderWithItsSamplesInHostOrder) {
 }
 
 TEST_F(RipImage, DataOnlyMissingAndForeignFilesHoldNoAudio) {
-    test::CdImageSpec data;
+    test::CdImageLayout data;
     data.dataOnly = true;
     const auto dataDisc = CdDisc::open(test::writeCdImage(dir.path(), QStringLiteral("d"), data));
     ASSERT_TRUE(dataDisc);

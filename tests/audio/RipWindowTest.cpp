@@ -54,9 +54,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000) {
 TEST(RipWindow, RipsTheChosenImageAndCancels) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"), dir.filePath("lib")));
-    test::CdImageSpec spec;
-    spec.tracks = {{15, 440, {}, {}}, {15, 1000, {}, {}}, {15, 2500, {}, {}}};
-    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), spec);
+    test::CdImageLayout layout;
+    layout.tracks = {{15, 440, {}, {}}, {15, 1000, {}, {}}, {15, 2500, {}, {}}};
+    const QString cue = test::writeCdImage(dir.path(), QStringLiteral("disc"), layout);
 
     GuiSession session(dir.path() + QLatin1Char('/'));
     ASSERT_TRUE(session.start({}));
