@@ -502,7 +502,8 @@ bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
 
     // The archive box's click handler runs in any case: it sets the enabled
     // states and writes Split back.
-    const bool archive = keys.read(QStringLiteral("Split"), QStringLiteral("0")) != "0";
+    const bool archive =
+        keys.read(QStringLiteral("Split"), QStringLiteral("0")) != QLatin1String("0");
     if (p.MakeAnArchiveChk.checked() == archive)
         p.MakeAnArchiveChk.click();
     else

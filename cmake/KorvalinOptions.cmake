@@ -6,6 +6,12 @@ target_compile_options(korvalin_options INTERFACE
     -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
 target_compile_definitions(korvalin_options INTERFACE
     QT_NO_KEYWORDS QT_NO_FOREACH QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+# The program's own code says how every byte string becomes text and back
+# (file names, tool output and settings all have their own encodings); test
+# code compares with plain literals and marks itself KORVALIN_TEST_CODE.
+target_compile_definitions(korvalin_options INTERFACE
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KORVALIN_TEST_CODE>>>:QT_NO_CAST_FROM_ASCII>
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KORVALIN_TEST_CODE>>>:QT_NO_CAST_TO_ASCII>)
 
 option(KORVALIN_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 if(KORVALIN_SANITIZE)
