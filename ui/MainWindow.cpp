@@ -8,6 +8,8 @@
 #include "ui/widgets/ControlWidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -100,6 +103,14 @@ QVBoxLayout* column(QWidget* parent) {
     return layout;
 }
 
+// Marks a widget for a rule of the window's style sheet; the mark comes
+// after the widget was styled, so it is styled again.
+void markStyle(QWidget* w, const char* mark) {
+    w->setProperty(mark, true);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
 // A group of related settings on a panel.
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -169,12 +180,12 @@ QWidget* MainWindow::make(Control& c, QWidget* parent) {
 void MainWindow::buildFace() {
     auto* version = make(panel_.VersionLbl, this);
     version->setGeometry(118, kTitleTop + 3, 160, 18);
-    version->setProperty("faint", true);
+    markStyle(version, "faint");
 
     minimizeButton_ = make(panel_.MinimizeBtn, this);
     closeButton_ = make(panel_.CloseBtn, this);
     for (QWidget* w : {minimizeButton_, closeButton_}) {
-        w->setProperty("windowButton", true);
+        markStyle(w, "windowButton");
         w->setFocusPolicy(Qt::NoFocus);
     }
 
@@ -199,7 +210,7 @@ void MainWindow::buildFace() {
     for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertADiskFolderBtn,
                        &panel_.ConvertAudioCDBtn}) {
         QWidget* w = make(*c, board);
-        w->setProperty("hoverButton", true);
+        markStyle(w, "hoverButton");
         boardLayout->addWidget(w);
     }
 
@@ -209,7 +220,7 @@ void MainWindow::buildFace() {
     for (Control* c : {&panel_.DownloadBtn, &panel_.SetBtn, &panel_.ASetBtn}) {
         QWidget* w = make(*c, this);
         w->setGeometry(left, kActionTop, actionWidth, 32);
-        w->setProperty("action", true);
+        markStyle(w, "action");
         left += actionWidth + 6;
     }
 
@@ -217,11 +228,11 @@ void MainWindow::buildFace() {
     for (Control* c : {&panel_.HomeBtn, &panel_.FacebookBtn}) {
         QWidget* w = make(*c, this);
         w->setGeometry(left, kLinkTop, 64, 24);
-        w->setProperty("link", true);
+        markStyle(w, "link");
         left += 70;
     }
     donateButton_ = make(panel_.DonateBtn, this);
-    donateButton_->setProperty("link", true);
+    markStyle(donateButton_, "link");
 
     // The one-line account of the last pass.
     auto* summary = new QFrame(this);
@@ -418,7 +429,7 @@ void MainWindow::buildAudioPanel() {
     auto* links = new QHBoxLayout;
     for (Control* c : {&panel_.HomeBtn2, &panel_.FacebookBtn2}) {
         QWidget* w = make(*c, audioPanel_);
-        w->setProperty("link", true);
+        markStyle(w, "link");
         links->addWidget(w);
     }
     links->addStretch(1);
@@ -459,9 +470,7 @@ void MainWindow::buildListPanel() {
                        &panel_.DeleteAllFileFromTheListBtn}) {
         QWidget* w = make(*c, list);
         // The list buttons' own green.
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::ButtonText, QColor(121, 191, 0));
-        w->setPalette(pal);
+        markStyle(w, "listButton");
         buttons->addWidget(w);
     }
     buttons->addStretch(1);
@@ -473,7 +482,7 @@ void MainWindow::buildListPanel() {
     layout->addLayout(buttons);
 
     listHandle_ = make(panel_.FileListBtn, this);
-    listHandle_->setProperty("handle", true);
+    markStyle(listHandle_, "handle");
     listHandle_->resize(kHandleWidth, kHandleHeight);
 }
 
@@ -500,7 +509,11 @@ void MainWindow::setTabOrder() {
         order.append(findChild<QWidget*>(QString::fromLatin1(name)));
     for (QWidget* panel : {videoPanel_, audioPanel_, listPanel_}) {
         for (QWidget* w : panel->findChildren<QWidget*>()) {
-            if (w->focusPolicy() & Qt::TabFocus)
+            // Not the pop-ups, nor the edit inside a spin box or drop-down.
+            QWidget* owner = w->parentWidget();
+            const bool inner =
+                qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner);
+            if (w->window() == this && !inner && (w->focusPolicy() & Qt::TabFocus))
                 order.append(w);
         }
     }

@@ -41,6 +41,8 @@ QWidget#AudioPanel {
 QLabel { color: #e8ecf1; }
 QWidget#VideoPanel QWidget, QWidget#AudioPanel QWidget { font-size: 12px; }
 QLabel:disabled { color: #7d8694; }
+QCheckBox, QRadioButton { color: #e8ecf1; }
+QCheckBox:disabled, QRadioButton:disabled { color: #7d8694; }
 QLabel#CListLbl { font-weight: bold; }
 QListWidget, QLineEdit, QAbstractSpinBox {
     background-color: #181c24;
@@ -89,8 +91,8 @@ QPushButton[link="true"] {
     padding: 0;
 }
 QPushButton[link="true"]:hover { color: #79bf00; }
-QPushButton#AddFileBtn, QPushButton#DeleteFileFromTheListBtn,
-QPushButton#DeleteAllFileFromTheListBtn { color: rgb(121, 191, 0); }
+QPushButton[listButton="true"] { color: rgb(121, 191, 0); }
+QPushButton[listButton="true"]:disabled { color: #56702c; }
 QLabel[faint="true"] { color: #8d96a4; }
 QLabel#PlusLbl { color: #9ad63a; }
 QProgressBar {

@@ -37,31 +37,30 @@
 namespace kv {
 namespace {
 
-// Starts Xvfb on a display number it picks itself (-displayfd), so that
-// tests running side by side never share one, then the application on it.
+// The same tests run at 1x on 1280 x 800 and at 2x on 2560 x 1440.
+#ifndef KORVALIN_SCREEN_SCALE
+#define KORVALIN_SCREEN_SCALE 1
+#endif
+constexpr int kScale = KORVALIN_SCREEN_SCALE;
+const char* const kScreen = kScale == 1 ? "1280x800x24" : "2560x1440x24";
+const QString kShotPrefix = kScale == 1 ? QString() : QStringLiteral("2x-");
+
+// Starts Xvfb on a free display number of its own, so that tests running
+// side by side never share one, then the application on it.
 class PrivateDisplay : public ::testing::Environment {
 public:
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
+        // Numbers far from the usual :0 and :99, different per process; a
+        // number in use makes Xvfb exit, and the next one is tried.
+        const int first = 300 + int(getpid() % 400);
         std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
+        for (int display = first; display < first + 40 && number.empty(); ++display)
+            number = startXvfb(display);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number));
         qputenv("QT_QPA_PLATFORM", "xcb");
+        if (kScale != 1)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
         static int argc = 1;
         static char name[] = "ui_screens_test";
         static char* argv[] = {name, nullptr};
@@ -76,6 +75,34 @@ public:
     }
 
 private:
+    // The display number once Xvfb listens on `display`, empty when it
+    // could not take it.
+    std::string startXvfb(int display) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return {};
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string name = ":" + std::to_string(display);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", kScreen,
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty() && pid_ > 0) {
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        return number;
+    }
+
     pid_t pid_ = -1;
     QApplication* app_ = nullptr;
 };
@@ -141,19 +168,22 @@ protected:
     }
 
     // The window as the X server shows it, saved under `name`.
-    QImage shoot(const char* name) {
+    QImage shoot(const char* name, bool keep = true) {
         QApplication::processEvents();
         QTest::qWait(80);
         const QPixmap shot = window().screen()->grabWindow(window().winId());
         QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_TRUE(image.save(kShots + '/' + QString::fromLatin1(name) + ".png")) << name;
+        if (keep) {
+            EXPECT_TRUE(image.save(kShots + '/' + kShotPrefix + QString::fromLatin1(name) + ".png"))
+                << name;
+        }
         return image;
     }
 
     // The screenshot is the window: its size, and a picture, not a blank
     // or black frame.
     void expectAWindow(const QImage& image, const char* state) {
-        EXPECT_EQ(image.size(), window().size()) << state;
+        EXPECT_EQ(image.size(), window().size() * kScale) << state;
         QSet<QRgb> colours;
         qsizetype dark = 0;
         for (int y = 0; y < image.height(); y += 2) {
@@ -184,8 +214,8 @@ protected:
                 << state << ": " << name.toStdString() << " is covered";
             QSet<QRgb> colours;
             const QRect inside = at.intersected(client);
-            for (int y = inside.top(); y <= inside.bottom(); ++y) {
-                for (int x = inside.left(); x <= inside.right(); ++x)
+            for (int y = inside.top() * kScale; y < (inside.bottom() + 1) * kScale; ++y) {
+                for (int x = inside.left() * kScale; x < (inside.right() + 1) * kScale; ++x)
                     colours.insert(image.pixel(x, y));
             }
             EXPECT_GT(colours.size(), 1) << state << ": " << name.toStdString() << " is blank";
@@ -286,8 +316,51 @@ const QStringList kListPanel = {"FileListImg",
                                 "btLast",
                                 "FileListBtn"};
 
+TEST_F(Screens, TheWindowAndItsPanelsFitTheScreen) {
+    using namespace shell;
+    const QRect screen = window().screen()->geometry();
+    EXPECT_EQ(screen.size() * kScale, kScale == 1 ? QSize(1280, 800) : QSize(2560, 1440));
+    EXPECT_TRUE(screen.contains(window().frameGeometry()));
+    QImage image = shoot("closed", kScale != 1);
+    expectAWindow(image, "closed");
+    expectShown(image, kFace, "closed");
+
+    click("SetBtn");
+    waitForSlides();
+    EXPECT_TRUE(screen.contains(window().frameGeometry()));
+    image = shoot("video-panel", kScale != 1);
+    expectAWindow(image, "video panel");
+    expectShown(image, kVideoPanel, "video panel");
+    click("SetBtn");
+    waitForSlides();
+
+    click("ASetBtn");
+    waitForSlides();
+    EXPECT_TRUE(screen.contains(window().frameGeometry()));
+    image = shoot("audio-panel", kScale != 1);
+    expectShown(image, kAudioPanel, "audio panel");
+    click("ASetBtn");
+    waitForSlides();
+    EXPECT_EQ(window().size(), QSize(423, 509));
+}
+
+TEST_F(Screens, TheBackgroundMovesTheWindow) {
+    if (kScale != 1)
+        GTEST_SKIP() << "once is enough";
+    const QPoint start = window().pos();
+    QWidget* under = window().childAt(300, 380);
+    ASSERT_EQ(under, nullptr) << "not the background";
+    QTest::mousePress(&window(), Qt::LeftButton, {}, QPoint(300, 380));
+    QTest::mouseMove(&window(), QPoint(340, 410));
+    QTest::mouseRelease(&window(), Qt::LeftButton, {}, QPoint(340, 410));
+    QTest::qWait(50);
+    EXPECT_EQ(window().pos(), start + QPoint(40, 30));
+}
+
 TEST_F(Screens, TheWindowThroughItsStates) {
     using namespace shell;
+    if (kScale != 1)
+        GTEST_SKIP() << "the states are shot at 1x";
     // Closed: the face, with the hover buttons of the first 8 s.
     EXPECT_EQ(window().size(), QSize(423, 509));
     QImage image = shoot("1-closed");
