@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -159,12 +160,17 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void waitForSlides() {
+    // How long the last slide took, in ms.
+    qint64 waitForSlides() {
+        QElapsedTimer took;
+        took.start();
         const QDeadlineTimer deadline(5000);
         while (window().shell().animating() && !deadline.hasExpired())
-            QTest::qWait(10);
-        ASSERT_FALSE(window().shell().animating());
+            QTest::qWait(5);
+        const qint64 ms = took.elapsed();
+        EXPECT_FALSE(window().shell().animating());
         QTest::qWait(60); // the last frame painted
+        return ms;
     }
 
     // The window as the X server shows it, saved under `name`.
@@ -370,10 +376,13 @@ TEST_F(Screens, TheWindowThroughItsStates) {
         {"ConvertStopBtn", "CPanel", "DonateBtn", "AudioPanel", "PresetsBox", "lbVideoFiles"},
         "closed");
 
-    // The video settings panel.
+    // The video settings panel: 150 steps of 3 ms, about half a second.
     click("SetBtn");
     EXPECT_FALSE(panel().ASetBtn.visible());
-    waitForSlides();
+    const qint64 slide = waitForSlides();
+    RecordProperty("video_slide_ms", int(slide));
+    EXPECT_GE(slide, 400);
+    EXPECT_LE(slide, 2000);
     EXPECT_EQ(window().width(), clientWidth(kVideoWidth));
     image = shoot("2-video-panel");
     expectAWindow(image, "video panel");
