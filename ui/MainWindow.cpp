@@ -589,7 +589,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == convertButton_) {
         if (event->type() == QEvent::Enter) {
             shell_.convertBtnMouseEnter();
-            summary_->parentWidget()->hide(); // the board takes its place
         } else if (event->type() == QEvent::Leave) {
             shell_.convertBtnMouseLeave();
         } else if (event->type() == QEvent::KeyPress) {
