@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -361,6 +362,21 @@ TEST_F(Screens, TheBackgroundMovesTheWindow) {
     QTest::mouseRelease(&window(), Qt::LeftButton, {}, QPoint(340, 410));
     QTest::qWait(50);
     EXPECT_EQ(window().pos(), start + QPoint(40, 30));
+}
+
+TEST_F(Screens, ThePointerBringsTheHoverButtonsAndLeavingStartsTheirTimer) {
+    if (kScale != 1)
+        GTEST_SKIP() << "once is enough";
+    window().shell().timer5Fired(); // the start's 8 s are over
+    ASSERT_FALSE(panel().MakeSampleBtn.visible());
+    QWidget* convert = widget("ConvertBtn");
+    QCursor::setPos(convert->mapToGlobal(convert->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(panel().MakeSampleBtn.visible(), 3000);
+    EXPECT_TRUE(widget("MainControlBoard")->isVisible());
+    EXPECT_FALSE(window().shell().running(shell::Timer::T5));
+    QCursor::setPos(window().mapToGlobal(QPoint(300, 380)));
+    QTRY_VERIFY_WITH_TIMEOUT(window().shell().running(shell::Timer::T5), 3000);
+    EXPECT_TRUE(panel().MakeSampleBtn.visible()); // for 8 s more
 }
 
 TEST_F(Screens, TheWindowThroughItsStates) {
