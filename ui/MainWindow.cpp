@@ -90,7 +90,9 @@ constexpr int kRowLeft = 12;
 constexpr int kRowWidth = 399;
 constexpr int kArchiveTop = 308;
 constexpr int kRipTop = 352;
-constexpr int kActionTop = 418;
+constexpr int kSideMargin = 10;
+constexpr int kActionWidth = 92;
+constexpr int kActionHeight = 32;
 constexpr int kLinkTop = 458;
 constexpr int kDonateTop = 476;
 constexpr int kHandleWidth = 151;
@@ -214,17 +216,24 @@ void MainWindow::buildFace() {
         boardLayout->addWidget(w);
     }
 
-    // What the user does besides converting: download, and the two panels.
-    int left = kRowLeft;
-    const int actionWidth = (kRowWidth - 2 * 6) / 3;
-    for (Control* c : {&panel_.DownloadBtn, &panel_.SetBtn, &panel_.ASetBtn}) {
+    // Beside the convert button, above where the list rises: download on
+    // the left, the two settings panels on the right.
+    const QRect face = convertButton_->geometry();
+    const QPair<Control*, QPoint> actions[] = {
+        {&panel_.DownloadBtn, {kSideMargin, face.center().y() - kActionHeight / 2}},
+        {&panel_.SetBtn,
+         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth, face.center().y() - 40}},
+        {&panel_.ASetBtn,
+         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth,
+          face.center().y() + 40 - kActionHeight}},
+    };
+    for (const auto& [c, at] : actions) {
         QWidget* w = make(*c, this);
-        w->setGeometry(left, kActionTop, actionWidth, 32);
+        w->setGeometry(QRect(at, QSize(kActionWidth, kActionHeight)));
         markStyle(w, "action");
-        left += actionWidth + 6;
     }
 
-    left = kRowLeft;
+    int left = kRowLeft;
     for (Control* c : {&panel_.HomeBtn, &panel_.FacebookBtn}) {
         QWidget* w = make(*c, this);
         w->setGeometry(left, kLinkTop, 64, 24);

@@ -432,7 +432,9 @@ TEST_F(Screens, TheWindowThroughItsStates) {
     EXPECT_EQ(widget("FileListBtn")->y(), kHandleShownTop);
     image = shoot("4-list");
     expectAWindow(image, "list");
-    expectShown(image, kListPanel, "list");
+    // The list leaves the face's buttons to reach.
+    expectShown(image, kListPanel + QStringList{"ConvertBtn", "DownloadBtn", "SetBtn", "ASetBtn"},
+                "list");
     click("FileListBtn");
     waitForSlides();
     EXPECT_EQ(widget("FileListPanel")->y(), kListHiddenTop);
