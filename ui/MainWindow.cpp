@@ -90,6 +90,7 @@ constexpr int kRowLeft = 12;
 constexpr int kRowWidth = 399;
 constexpr int kArchiveTop = 308;
 constexpr int kRipTop = 352;
+constexpr int kHintTop = 422;
 constexpr int kSideMargin = 10;
 constexpr int kActionWidth = 92;
 constexpr int kActionHeight = 32;
@@ -648,6 +649,16 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintWindowBackground(p, rect(), kPanelLeft);
+    // What to do first, in the convert button's own hint ("Open a file and
+    // convert!"), while the button waits.
+    if (convertButton_->isVisible()) {
+        const QString hint = convertButton_->toolTip().section(QLatin1Char('\n'), 0, 0);
+        QFont f = font();
+        f.setItalic(true);
+        p.setFont(f);
+        p.setPen(QColor(141, 150, 164));
+        p.drawText(QRect(kRowLeft, kHintTop, kRowWidth, 20), Qt::AlignCenter, hint);
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
