@@ -16,6 +16,7 @@
 #include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
 #include "ui/RipSourceDialog.h"
+#include "ui/shell/PassSummary.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -91,6 +91,7 @@ struct GuiSession::Parts {
     MediaInfoForm mediaInfoForm{core.context()};
     std::unique_ptr<MediaInfoWindow> mediaInfoWindow;
     CdRip rip;
+    QList<shell::EntryResult> passResults;
 };
 
 GuiSession::GuiSession(const QString& appFolder) : parts_(std::make_unique<Parts>(appFolder)) {}
@@ -150,6 +151,25 @@ bool GuiSession::start(const QStringList& files) {
         if (show)
             cut.showModally();
     };
+    // Each pass ends with one line on the window: what was converted, what
+    // failed, where the files are.
+    core.setOutcomeSink([this](const JobOutcome& outcome) {
+        parts_->passResults.append(
+            {outcome.output, outcome.produced, outcome.downloadOnly, outcome.reason});
+    });
+    QObject::connect(&core, &Korvalin::passFinished, &window, [this, &window] {
+        const shell::PassSummary summary = shell::summarisePass(parts_->passResults);
+        parts_->passResults.clear();
+        window.showPassSummary(summary.line, summary.folder);
+    });
+    QObject::connect(&core.queue(), &QueueDriver::entryStarted, &window,
+                     [&window] { window.showPassSummary({}, {}); });
+    QObject::connect(
+        &window, &MainWindow::openFolderRequested, &window, [&window](const QString& folder) {
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+                window.showPassSummary(
+                    QStringLiteral("No file manager answered: the files are in ") + folder, {});
+        });
     if (!core.startUp(files))
         return false;
 
@@ -207,12 +227,7 @@ bool GuiSession::start(const QStringList& files) {
         mediaInfoBtnClick(ctx);
         mediaInfoForm.fileChosen(chooseFiles());
     });
-    panel.FileListBtn.setHandler(
-        [&panel] { panel.FileListPanel.setVisible(!panel.FileListPanel.visible()); });
-    panel.SetBtn.setHandler(
-        [&panel] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
-    panel.ASetBtn.setHandler(
-        [&panel] { panel.MainControlBoard.setVisible(!panel.MainControlBoard.visible()); });
+    window.installShellHandlers();
     panel.MinimizeBtn.setHandler([&window] { window.showMinimized(); });
     panel.CloseBtn.setHandler([] { QCoreApplication::quit(); });
     return true;
@@ -220,9 +235,11 @@ bool GuiSession::start(const QStringList& files) {
 
 void GuiSession::show() {
     MainWindow& window = parts_->window;
-    const QRect screen = window.screen()->availableGeometry();
-    window.resize(qMin(1000, screen.width()), qMin(900, screen.height()));
+    window.centreOnWorkArea();
     window.show();
+    // Enter converts at once.
+    if (QWidget* convert = window.findChild<QWidget*>(QStringLiteral("ConvertBtn")))
+        convert->setFocus();
 }
 
 void GuiSession::shutDown() {

@@ -1,22 +1,36 @@
 #include "ui/MainWindow.h"
 
 #include "state/PanelModel.h"
+#include "ui/RoundButtonFace.h"
+#include "ui/ShellAnimator.h"
+#include "ui/WindowLook.h"
+#include "ui/shell/WindowPlacement.h"
 #include "ui/widgets/ControlWidget.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFormLayout>
-#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QScrollArea>
-#include <QTabWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kv {
+
+using namespace shell;
 
 namespace {
 
@@ -24,15 +38,13 @@ namespace {
 QFrame* panelFrame(Control& panel, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(panel.name());
-    frame->setFrameShape(QFrame::StyledPanel);
     const auto sync = [&panel, frame] { frame->setVisible(panel.visible()); };
     sync();
     panel.setViewListener(sync);
     return frame;
 }
 
-// What the picture buttons of the original say in words, until the window
-// gets its artwork.
+// What the picture buttons of the original say in words beside their icons.
 QString buttonText(const QString& name) {
     static const QHash<QString, QString> texts = {
         {QStringLiteral("ConvertBtn"), QStringLiteral("Convert")},
@@ -40,189 +52,613 @@ QString buttonText(const QString& name) {
         {QStringLiteral("MakeSampleBtn"), QStringLiteral("Sample")},
         {QStringLiteral("MediaInfoBtn"), QStringLiteral("Media info")},
         {QStringLiteral("DownloadBtn"), QStringLiteral("Download")},
-        {QStringLiteral("ConvertADiskFolderBtn"), QStringLiteral("Disc or folder")},
+        {QStringLiteral("ConvertADiskFolderBtn"), QStringLiteral("Disc")},
         {QStringLiteral("ConvertAudioCDBtn"), QStringLiteral("Audio CD")},
         {QStringLiteral("FileListBtn"), QStringLiteral("List")},
-        {QStringLiteral("SetBtn"), QStringLiteral("Settings")},
-        {QStringLiteral("ASetBtn"), QStringLiteral("Audio settings")},
-        {QStringLiteral("MinimizeBtn"), QStringLiteral("Minimize")},
-        {QStringLiteral("CloseBtn"), QStringLiteral("Close")},
+        {QStringLiteral("SetBtn"), QStringLiteral("Video")},
+        {QStringLiteral("ASetBtn"), QStringLiteral("Audio")},
+        {QStringLiteral("MinimizeBtn"), QStringLiteral("\u2013")},
+        {QStringLiteral("CloseBtn"), QStringLiteral("\u2715")},
         {QStringLiteral("AddFileBtn"), QStringLiteral("Add")},
         {QStringLiteral("DeleteFileFromTheListBtn"), QStringLiteral("Delete")},
         {QStringLiteral("DeleteAllFileFromTheListBtn"), QStringLiteral("Delete all")},
-        {QStringLiteral("btFirst"), QStringLiteral("Top")},
-        {QStringLiteral("btUp"), QStringLiteral("Up")},
-        {QStringLiteral("btDown"), QStringLiteral("Down")},
-        {QStringLiteral("btLast"), QStringLiteral("Bottom")},
+        {QStringLiteral("btFirst"), QStringLiteral("\u2912")},
+        {QStringLiteral("btUp"), QStringLiteral("\u2191")},
+        {QStringLiteral("btDown"), QStringLiteral("\u2193")},
+        {QStringLiteral("btLast"), QStringLiteral("\u2913")},
         {QStringLiteral("OutPutFolderBtn"), QStringLiteral("Choose...")},
         {QStringLiteral("AOutPutFolderBtn"), QStringLiteral("Audio output folder...")},
         {QStringLiteral("BrowseExternalSubBtn"), QStringLiteral("Browse...")},
-        {QStringLiteral("HomeBtn"), QStringLiteral("Home page")},
-        {QStringLiteral("HomeBtn2"), QStringLiteral("Home page")},
-        {QStringLiteral("FacebookBtn"), QStringLiteral("Facebook")},
-        {QStringLiteral("FacebookBtn2"), QStringLiteral("Facebook")},
+        {QStringLiteral("HomeBtn"), QStringLiteral("Home")},
+        {QStringLiteral("HomeBtn2"), QStringLiteral("Home")},
+        {QStringLiteral("FacebookBtn"), QStringLiteral("Social")},
+        {QStringLiteral("FacebookBtn2"), QStringLiteral("Social")},
         {QStringLiteral("DonateBtn"), QStringLiteral("Donate")},
+        {QStringLiteral("RoundBitrate"), QStringLiteral("\u00b1")},
     };
     return texts.value(name);
 }
 
-// A settings page that scrolls when the screen is lower than the page.
-QWidget* scrollingPage(QWidget* page, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setWidget(page);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
+// Face positions (client coordinates).
+constexpr int kTitleTop = 8;
+constexpr int kSmallButton = 22;
+constexpr int kConvertSize = 192;
+constexpr int kConvertTop = 40;
+constexpr int kBoardTop = 240;
+constexpr int kBoardHeight = 42;
+constexpr int kRowLeft = 12;
+constexpr int kRowWidth = 399;
+constexpr int kArchiveTop = 308;
+constexpr int kRipTop = 352;
+constexpr int kHintTop = 422;
+constexpr int kSideMargin = 10;
+constexpr int kActionWidth = 92;
+constexpr int kActionHeight = 32;
+constexpr int kLinkTop = 458;
+constexpr int kDonateTop = 476;
+constexpr int kHandleWidth = 151;
+constexpr int kHandleHeight = 19;
+
+QVBoxLayout* column(QWidget* parent) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+// Marks a widget for a rule of the window's style sheet; the mark comes
+// after the widget was styled, so it is styled again.
+void markStyle(QWidget* w, const char* mark) {
+    w->setProperty(mark, true);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+// A group of related settings on a panel.
+QFrame* card(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(3);
+    return frame;
+}
+
+QVBoxLayout* cardLayout(QFrame* frame) {
+    return static_cast<QVBoxLayout*>(frame->layout());
+}
+
+// A label centred in its row at its own width: CentreOffset in a layout.
+QHBoxLayout* centredRow(QWidget* label) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace
 
-MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
+    : QWidget(parent), panel_(panel), shell_(panel) {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Korvalin"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAcceptDrops(true);
+    applyWindowLook(this);
 
-    const auto make = [this](Control& c, QWidget* parent) {
-        QWidget* w = createControlWidget(c, parent, buttonText(c.name()));
-        w->setObjectName(c.name());
-        return w;
+    buildFace();
+    buildProgressPanels();
+    buildVideoPanel();
+    buildAudioPanel();
+    buildListPanel();
+    buildHiddenControls();
+    setTabOrder();
+
+    shell_.centre = [this] { centreOnWorkArea(); };
+    shell_.dropFocus = [this] {
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
     };
-    const auto row = [&](QFormLayout* form, Control* label, Control& field) {
-        if (label)
-            form->addRow(make(*label, form->parentWidget()), make(field, form->parentWidget()));
-        else
-            form->addRow(make(field, form->parentWidget()));
-    };
+    animator_ = new ShellAnimator(
+        shell_, [this] { applyGeometry(); }, this);
+    applyGeometry();
+}
 
-    auto* top = new QVBoxLayout(this);
+MainWindow::~MainWindow() {
+    // The animator's timers call into the shell: stop them first.
+    delete animator_;
+    shell_.timerSwitched = nullptr;
+}
 
-    // Command buttons.
-    auto* buttons = new QHBoxLayout;
-    for (Control* c :
-         {&panel.ConvertBtn, &panel.ConvertStopBtn, &panel.MakeSampleBtn, &panel.MediaInfoBtn,
-          &panel.DownloadBtn, &panel.ConvertADiskFolderBtn, &panel.ConvertAudioCDBtn,
-          &panel.FileListBtn, &panel.SetBtn, &panel.ASetBtn, &panel.MinimizeBtn, &panel.CloseBtn})
-        buttons->addWidget(make(*c, this));
-    buttons->addWidget(make(panel.VersionLbl, this));
-    // The pointer on the convert button brings back what a conversion hid.
-    convertButton_ = findChild<QWidget*>(QStringLiteral("ConvertBtn"));
-    if (convertButton_)
-        convertButton_->installEventFilter(this);
-    top->addLayout(buttons);
+QWidget* MainWindow::make(Control& c, QWidget* parent) {
+    QWidget* w = createControlWidget(c, parent, buttonText(c.name()));
+    w->setObjectName(c.name());
+    // Hints stay up long enough to read two lines.
+    w->setToolTipDuration(5000);
+    return w;
+}
 
-    // Progress panels.
-    for (auto [frameControl, members] :
-         {std::pair{&panel.CPanel,
-                    std::vector<Control*>{&panel.GlobePic, &panel.ConvertProgressLbl}},
-          std::pair{&panel.CProgressPnl,
-                    std::vector<Control*>{&panel.CProgressLbl, &panel.ProgressBar}},
-          std::pair{&panel.AProgressPnl,
-                    std::vector<Control*>{&panel.RipAInfoLbl, &panel.AProgressLbl, &panel.AProgress,
-                                          &panel.RipStopBtn}}}) {
-        QFrame* frame = panelFrame(*frameControl, this);
-        auto* layout = new QHBoxLayout(frame);
-        for (Control* c : members)
-            layout->addWidget(make(*c, frame));
-        top->addWidget(frame);
+void MainWindow::buildFace() {
+    auto* version = make(panel_.VersionLbl, this);
+    version->setGeometry(118, kTitleTop + 3, 160, 18);
+    markStyle(version, "faint");
+
+    minimizeButton_ = make(panel_.MinimizeBtn, this);
+    closeButton_ = make(panel_.CloseBtn, this);
+    for (QWidget* w : {minimizeButton_, closeButton_}) {
+        markStyle(w, "windowButton");
+        w->setFocusPolicy(Qt::NoFocus);
     }
-    // The progress texts change length as they count: centred, they stay put.
-    for (const Control* c : {&panel.ConvertProgressLbl, &panel.CProgressLbl, &panel.AProgressLbl}) {
+
+    convertButton_ = make(panel_.ConvertBtn, this);
+    const int convertLeft = centreOffset(clientWidth(kClosedWidth), kConvertSize);
+    convertButton_->setGeometry(convertLeft, kConvertTop, kConvertSize, kConvertSize);
+    new RoundButtonFace(static_cast<QAbstractButton*>(convertButton_), QColor(121, 191, 0),
+                        RoundButtonFace::Glyph::Convert);
+    convertButton_->installEventFilter(this);
+    QWidget* stop = make(panel_.ConvertStopBtn, this);
+    stop->setGeometry(convertButton_->geometry());
+    new RoundButtonFace(static_cast<QAbstractButton*>(stop), QColor(214, 72, 58),
+                        RoundButtonFace::Glyph::Stop);
+
+    // The board of small buttons that the pointer on the convert button
+    // brings up.
+    QFrame* board = panelFrame(panel_.MainControlBoard, this);
+    board->setGeometry(kRowLeft, kBoardTop, kRowWidth, kBoardHeight);
+    auto* boardLayout = new QHBoxLayout(board);
+    boardLayout->setContentsMargins(6, 6, 6, 6);
+    boardLayout->setSpacing(6);
+    for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertADiskFolderBtn,
+                       &panel_.ConvertAudioCDBtn}) {
+        QWidget* w = make(*c, board);
+        markStyle(w, "hoverButton");
+        boardLayout->addWidget(w);
+    }
+
+    // Beside the convert button, above where the list rises: download on
+    // the left, the two settings panels on the right.
+    const QRect face = convertButton_->geometry();
+    const QPair<Control*, QPoint> actions[] = {
+        {&panel_.DownloadBtn, {kSideMargin, face.center().y() - kActionHeight / 2}},
+        {&panel_.SetBtn,
+         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth, face.center().y() - 40}},
+        {&panel_.ASetBtn,
+         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth,
+          face.center().y() + 40 - kActionHeight}},
+    };
+    for (const auto& [c, at] : actions) {
+        QWidget* w = make(*c, this);
+        w->setGeometry(QRect(at, QSize(kActionWidth, kActionHeight)));
+        markStyle(w, "action");
+    }
+
+    int left = kRowLeft;
+    for (Control* c : {&panel_.HomeBtn, &panel_.FacebookBtn}) {
+        QWidget* w = make(*c, this);
+        w->setGeometry(left, kLinkTop, 64, 24);
+        markStyle(w, "link");
+        left += 70;
+    }
+    donateButton_ = make(panel_.DonateBtn, this);
+    markStyle(donateButton_, "link");
+
+    // The one-line account of the last pass.
+    auto* summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("PassSummary"));
+    summary->setGeometry(kRowLeft, kArchiveTop, kRowWidth, 40);
+    auto* summaryLayout = new QHBoxLayout(summary);
+    summaryLayout->setContentsMargins(8, 2, 4, 2);
+    summary_ = new QLabel(summary);
+    summary_->setObjectName(QStringLiteral("PassSummaryLbl"));
+    summary_->setTextFormat(Qt::PlainText);
+    summaryLayout->addWidget(summary_, 1);
+    openFolder_ = new QPushButton(QStringLiteral("Open folder"), summary);
+    openFolder_->setObjectName(QStringLiteral("PassSummaryOpenBtn"));
+    summaryLayout->addWidget(openFolder_);
+    connect(openFolder_, &QPushButton::clicked, this,
+            [this] { Q_EMIT openFolderRequested(summaryFolder_); });
+    summary->hide();
+}
+
+void MainWindow::buildProgressPanels() {
+    // The conversion's progress, where the board was.
+    QFrame* cpanel = panelFrame(panel_.CPanel, this);
+    cpanel->setGeometry(kRowLeft, kBoardTop, kRowWidth, kBoardHeight);
+    auto* cl = new QVBoxLayout(cpanel);
+    cl->setContentsMargins(8, 4, 8, 6);
+    cl->setSpacing(3);
+    auto* top = new QHBoxLayout;
+    QWidget* globe = make(panel_.GlobePic, cpanel);
+    top->addWidget(globe);
+    progressText_ = static_cast<QLabel*>(make(panel_.ConvertProgressLbl, cpanel));
+    top->addLayout(centredRow(progressText_), 1);
+    cl->addLayout(top);
+    progressBar_ = new QProgressBar(cpanel);
+    progressBar_->setObjectName(QStringLiteral("ConvertProgressBar"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(8);
+    cl->addWidget(progressBar_);
+    progressText_->installEventFilter(this);
+
+    // The archive step.
+    QFrame* archive = panelFrame(panel_.CProgressPnl, this);
+    archive->setGeometry(kRowLeft, kArchiveTop, kRowWidth, 40);
+    auto* al = new QVBoxLayout(archive);
+    al->setContentsMargins(8, 3, 8, 5);
+    al->setSpacing(2);
+    al->addLayout(centredRow(make(panel_.CProgressLbl, archive)));
+    QWidget* bar = make(panel_.ProgressBar, archive);
+    static_cast<QProgressBar*>(bar)->setTextVisible(false);
+    bar->setFixedHeight(8);
+    al->addWidget(bar);
+
+    // The CD rip.
+    QFrame* rip = panelFrame(panel_.AProgressPnl, this);
+    rip->setGeometry(kRowLeft, kRipTop, kRowWidth, 60);
+    auto* rl = new QVBoxLayout(rip);
+    rl->setContentsMargins(8, 3, 8, 5);
+    rl->setSpacing(2);
+    rl->addLayout(centredRow(make(panel_.RipAInfoLbl, rip)));
+    rl->addLayout(centredRow(make(panel_.AProgressLbl, rip)));
+    auto* bottom = new QHBoxLayout;
+    QWidget* ripBar = make(panel_.AProgress, rip);
+    static_cast<QProgressBar*>(ripBar)->setTextVisible(false);
+    ripBar->setFixedHeight(8);
+    bottom->addWidget(ripBar, 1);
+    bottom->addWidget(make(panel_.RipStopBtn, rip));
+    rl->addLayout(bottom);
+
+    for (const Control* c : {&panel_.ConvertProgressLbl, &panel_.CProgressLbl, &panel_.AProgressLbl,
+                             &panel_.RipAInfoLbl}) {
         if (auto* label = findChild<QLabel*>(c->name()))
             label->setAlignment(Qt::AlignCenter);
     }
+}
 
-    // Settings panels.
-    QFrame* board = panelFrame(panel.MainControlBoard, this);
-    auto* boardLayout = new QVBoxLayout(board);
-    auto* tabs = new QTabWidget(board);
-    boardLayout->addWidget(tabs);
+void MainWindow::buildVideoPanel() {
+    videoPanel_ = new QWidget(this);
+    videoPanel_->setObjectName(QStringLiteral("VideoPanel"));
+    videoPanel_->setGeometry(kPanelLeft, 0, kVideoPanelWidth, kClientHeight);
+    auto* columns = new QHBoxLayout(videoPanel_);
+    columns->setContentsMargins(12, 38, 14, 36);
+    columns->setSpacing(8);
 
-    auto* video = new QWidget(tabs);
-    auto* vf = new QFormLayout(video);
-    row(vf, &panel.ContainerLbl, panel.FormatGroupBox);
-    row(vf, &panel.ProfilesLbl, panel.PresetsBox);
-    row(vf, &panel.VideoBitrateLbl, panel.VBitrateSpin);
-    row(vf, nullptr, panel.AutoBitrateBox);
-    row(vf, nullptr, panel.OriginalBitrateBox);
-    row(vf, &panel.PlusLbl, panel.RoundBitrate);
-    row(vf, &panel.ResizeLbl, panel.ResizeBox);
-    row(vf, nullptr, panel.WidthLbl);
-    row(vf, nullptr, panel.DecombBox);
-    row(vf, nullptr, panel.NoCropBox);
-    row(vf, &panel.TuneLbl, panel.TuneBox);
-    row(vf, nullptr, panel.AlwaysMakeASampleBox);
-    row(vf, nullptr, panel.ConvertAllVideoFilesBox);
-    row(vf, nullptr, panel.DontConvertOnlineBox);
-    row(vf, nullptr, panel.MakeAnArchiveChk);
-    row(vf, &panel.SplitLbl, panel.SplitBox);
-    row(vf, nullptr, panel.PasswordBtn);
-    row(vf, &panel.OutPutFolderLbl, panel.OutPutFolderBtn);
-    tabs->addTab(scrollingPage(video, tabs), QStringLiteral("Video"));
+    const auto labelled = [this](QFrame* frame, Control* label, Control& field) {
+        if (label)
+            cardLayout(frame)->addWidget(make(*label, frame));
+        QWidget* w = make(field, frame);
+        cardLayout(frame)->addWidget(w);
+        return w;
+    };
 
-    auto* audio = new QWidget(tabs);
-    auto* af = new QFormLayout(audio);
-    row(af, &panel.DefACodecLbl, panel.AudioCodecBox);
-    row(af, &panel.ABitrateLbl, panel.ABitrateBox);
-    row(af, &panel.MixdownLbl, panel.MixdownBox);
-    row(af, &panel.GainLbl, panel.GainSpin);
-    row(af, &panel.DefALangLbl, panel.AudioLang);
-    row(af, nullptr, panel.KeepAllAudioBox);
-    row(af, &panel.AABitrateLbl, panel.AABitrateBox);
-    row(af, &panel.FullCDRippingModeLbl, panel.ARippingModeBox);
-    row(af, nullptr, panel.AOutPutFolderBtn);
-    tabs->addTab(scrollingPage(audio, tabs), QStringLiteral("Audio"));
+    QVBoxLayout* first = column(nullptr);
+    QFrame* profile = card(videoPanel_);
+    labelled(profile, &panel_.ProfilesLbl, panel_.PresetsBox);
+    labelled(profile, &panel_.ContainerLbl, panel_.FormatGroupBox);
+    first->addWidget(profile);
 
-    auto* subs = new QWidget(tabs);
-    auto* sf = new QFormLayout(subs);
-    row(sf, &panel.DefSubLang, panel.SubtitleLang);
-    row(sf, nullptr, panel.SubtitleGroup);
-    row(sf, nullptr, panel.MakeItDefaultBox);
-    row(sf, nullptr, panel.BurnDefaultSubBox);
-    row(sf, nullptr, panel.ExternalSubEdit);
-    row(sf, nullptr, panel.BrowseExternalSubBtn);
-    tabs->addTab(scrollingPage(subs, tabs), QStringLiteral("Subtitles"));
-    top->addWidget(board, 3);
+    QFrame* bitrate = card(videoPanel_);
+    cardLayout(bitrate)->addWidget(make(panel_.VideoBitrateLbl, bitrate));
+    auto* spinRow = new QHBoxLayout;
+    spinRow->addWidget(make(panel_.VBitrateSpin, bitrate), 1);
+    // The step label changes the spin's step when clicked.
+    plusLabel_ = make(panel_.PlusLbl, bitrate);
+    plusLabel_->setCursor(Qt::PointingHandCursor);
+    plusLabel_->installEventFilter(this);
+    spinRow->addWidget(plusLabel_);
+    cardLayout(bitrate)->addLayout(spinRow);
+    labelled(bitrate, nullptr, panel_.RoundBitrate);
+    labelled(bitrate, nullptr, panel_.AutoBitrateBox);
+    labelled(bitrate, nullptr, panel_.OriginalBitrateBox);
+    first->addWidget(bitrate);
 
-    // The conversion list.
-    QFrame* listFrame = panelFrame(panel.FileListPanel, this);
-    auto* listLayout = new QVBoxLayout(listFrame);
-    listLayout->addWidget(make(panel.CListLbl, listFrame));
-    fileList_ = make(panel.lbVideoFiles, listFrame);
-    listLayout->addWidget(fileList_);
-    if (auto* list = qobject_cast<QListWidget*>(fileList_))
-        connect(list, &QListWidget::itemDoubleClicked, this, &MainWindow::listDoubleClicked);
-    auto* listButtons = new QHBoxLayout;
-    for (Control* c :
-         {&panel.AddFileBtn, &panel.DeleteFileFromTheListBtn, &panel.DeleteAllFileFromTheListBtn,
-          &panel.btFirst, &panel.btUp, &panel.btDown, &panel.btLast})
-        listButtons->addWidget(make(*c, listFrame));
-    listLayout->addLayout(listButtons);
-    top->addWidget(listFrame, 2);
+    QFrame* output = card(videoPanel_);
+    labelled(output, &panel_.OutPutFolderLbl, panel_.OutPutFolderBtn);
+    labelled(output, nullptr, panel_.DontConvertOnlineBox);
+    labelled(output, nullptr, panel_.ConvertAllVideoFilesBox);
+    first->addWidget(output);
+    // Room for the longest check box caption of the column.
+    output->setMinimumWidth(output->sizeHint().width());
+    first->addStretch(1);
+    columns->addLayout(first, 7);
+
+    QVBoxLayout* second = column(nullptr);
+    QFrame* picture = card(videoPanel_);
+    cardLayout(picture)->addWidget(make(panel_.ResizeLbl, picture));
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(make(panel_.ResizeBox, picture), 1);
+    widthRow->addWidget(make(panel_.WidthLbl, picture));
+    cardLayout(picture)->addLayout(widthRow);
+    labelled(picture, nullptr, panel_.DecombBox);
+    labelled(picture, nullptr, panel_.NoCropBox);
+    labelled(picture, &panel_.TuneLbl, panel_.TuneBox);
+    labelled(picture, nullptr, panel_.AlwaysMakeASampleBox);
+    second->addWidget(picture);
+    QFrame* audio = card(videoPanel_);
+    labelled(audio, &panel_.DefACodecLbl, panel_.AudioCodecBox);
+    labelled(audio, &panel_.ABitrateLbl, panel_.ABitrateBox);
+    labelled(audio, &panel_.MixdownLbl, panel_.MixdownBox);
+    labelled(audio, &panel_.GainLbl, panel_.GainSpin);
+    labelled(audio, &panel_.DefALangLbl, panel_.AudioLang);
+    labelled(audio, nullptr, panel_.KeepAllAudioBox);
+    second->addWidget(audio);
+
+    second->addStretch(1);
+    columns->addLayout(second, 6);
+
+    QVBoxLayout* third = column(nullptr);
+    QFrame* subtitles = card(videoPanel_);
+    labelled(subtitles, &panel_.DefSubLang, panel_.SubtitleLang);
+    labelled(subtitles, nullptr, panel_.SubtitleGroup);
+    labelled(subtitles, nullptr, panel_.MakeItDefaultBox);
+    labelled(subtitles, nullptr, panel_.BurnDefaultSubBox);
+    auto* subRow = new QHBoxLayout;
+    subRow->addWidget(make(panel_.ExternalSubEdit, subtitles), 1);
+    subRow->addWidget(make(panel_.BrowseExternalSubBtn, subtitles));
+    cardLayout(subtitles)->addLayout(subRow);
+    third->addWidget(subtitles);
+
+    QFrame* archive = card(videoPanel_);
+    labelled(archive, nullptr, panel_.MakeAnArchiveChk);
+    auto* splitRow = new QHBoxLayout;
+    splitRow->addWidget(make(panel_.SplitLbl, archive));
+    splitRow->addWidget(make(panel_.SplitBox, archive), 1);
+    cardLayout(archive)->addLayout(splitRow);
+    labelled(archive, nullptr, panel_.PasswordBtn);
+    third->addWidget(archive);
+    third->addStretch(1);
+    columns->addLayout(third, 6);
+}
+
+void MainWindow::buildAudioPanel() {
+    audioPanel_ = new QWidget(this);
+    audioPanel_->setObjectName(QStringLiteral("AudioPanel"));
+    audioPanel_->setAttribute(Qt::WA_StyledBackground);
+    audioPanel_->setGeometry(kPanelLeft, 0, kAudioPanelWidth, kClientHeight);
+    auto* layout = column(audioPanel_);
+    layout->setContentsMargins(12, 40, 10, 40);
+
+    QFrame* mp3 = card(audioPanel_);
+    cardLayout(mp3)->addWidget(make(panel_.AABitrateLbl, mp3));
+    cardLayout(mp3)->addWidget(make(panel_.AABitrateBox, mp3));
+    layout->addWidget(mp3);
+
+    QFrame* rip = card(audioPanel_);
+    cardLayout(rip)->addWidget(make(panel_.FullCDRippingModeLbl, rip));
+    cardLayout(rip)->addWidget(make(panel_.ARippingModeBox, rip));
+    layout->addWidget(rip);
+
+    QFrame* folder = card(audioPanel_);
+    cardLayout(folder)->addWidget(make(panel_.AOutPutFolderBtn, folder));
+    layout->addWidget(folder);
+    layout->addStretch(1);
 
     auto* links = new QHBoxLayout;
-    for (Control* c : {&panel.HomeBtn, &panel.FacebookBtn, &panel.HomeBtn2, &panel.FacebookBtn2,
-                       &panel.DonateBtn})
-        links->addWidget(make(*c, this));
-    top->addLayout(links);
+    for (Control* c : {&panel_.HomeBtn2, &panel_.FacebookBtn2}) {
+        QWidget* w = make(*c, audioPanel_);
+        markStyle(w, "link");
+        links->addWidget(w);
+    }
+    links->addStretch(1);
+    layout->addLayout(links);
+}
 
+void MainWindow::buildListPanel() {
+    QFrame* list = panelFrame(panel_.FileListPanel, this);
+    listPanel_ = list;
+    list->resize(kListWidth, kListHeight);
+    auto* layout = new QVBoxLayout(list);
+    // The panel is 425 x 215 but shown at 305 in a 423 x 509 window: its
+    // controls keep to the part that shows.
+    layout->setContentsMargins(0, 0, kListWidth - clientWidth(kClosedWidth),
+                               kListShownTop + kListHeight - kClientHeight + 6);
+    layout->setSpacing(4);
+
+    // The header picture with the list's caption centred over it.
+    QWidget* header = make(panel_.FileListImg, list);
+    header->setFixedHeight(26);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addLayout(centredRow(make(panel_.CListLbl, header)));
+    layout->addWidget(header);
+
+    fileList_ = make(panel_.lbVideoFiles, list);
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(8, 0, 8, 0);
+    listRow->addWidget(fileList_);
+    layout->addLayout(listRow, 1);
+    if (auto* lb = qobject_cast<QListWidget*>(fileList_))
+        connect(lb, &QListWidget::itemDoubleClicked, this, &MainWindow::listDoubleClicked);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->setSpacing(4);
+    for (Control* c : {&panel_.AddFileBtn, &panel_.DeleteFileFromTheListBtn,
+                       &panel_.DeleteAllFileFromTheListBtn}) {
+        QWidget* w = make(*c, list);
+        // The list buttons' own green.
+        markStyle(w, "listButton");
+        buttons->addWidget(w);
+    }
+    buttons->addStretch(1);
+    for (Control* c : {&panel_.btFirst, &panel_.btUp, &panel_.btDown, &panel_.btLast}) {
+        QWidget* w = make(*c, list);
+        w->setFixedWidth(30);
+        buttons->addWidget(w);
+    }
+    layout->addLayout(buttons);
+
+    listHandle_ = make(panel_.FileListBtn, this);
+    markStyle(listHandle_, "handle");
+    listHandle_->resize(kHandleWidth, kHandleHeight);
+}
+
+void MainWindow::buildHiddenControls() {
     // Controls the program keeps state in but never shows: the language
     // box, the subtitle code list, the encoder's output rows and the site
     // lists. They exist so that every named control has its widget.
     auto* hidden = new QWidget(this);
     hidden->setObjectName(QStringLiteral("hiddenControls"));
     auto* hiddenLayout = new QVBoxLayout(hidden);
-    for (Control* c : {&panel.FileListImg, &panel.cbLanguage, &panel.SrtLangBox,
-                       &panel.ProcessListBox, &panel.DownSitesBox, &panel.DownSitesBrokenBox})
+    for (Control* c : {&panel_.cbLanguage, &panel_.SrtLangBox, &panel_.ProcessListBox,
+                       &panel_.DownSitesBox, &panel_.DownSitesBrokenBox})
         hiddenLayout->addWidget(make(*c, hidden));
     hidden->hide();
 }
 
+void MainWindow::setTabOrder() {
+    // Face first, then the video panel column by column, the audio panel,
+    // the list.
+    QWidgetList order = {convertButton_};
+    for (const char* name :
+         {"MakeSampleBtn", "MediaInfoBtn", "ConvertADiskFolderBtn", "ConvertAudioCDBtn",
+          "DownloadBtn", "SetBtn", "ASetBtn", "HomeBtn", "FacebookBtn"})
+        order.append(findChild<QWidget*>(QString::fromLatin1(name)));
+    for (QWidget* panel : {videoPanel_, audioPanel_, listPanel_}) {
+        for (QWidget* w : panel->findChildren<QWidget*>()) {
+            // Not the pop-ups, nor the edit inside a spin box or drop-down.
+            QWidget* owner = w->parentWidget();
+            const bool inner =
+                qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner);
+            if (w->window() == this && !inner && (w->focusPolicy() & Qt::TabFocus))
+                order.append(w);
+        }
+    }
+    order.append(listHandle_);
+    order.append(donateButton_);
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        if (order[i - 1] && order[i])
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void MainWindow::installShellHandlers() {
+    panel_.SetBtn.setHandler([this] { shell_.setBtnClick(); });
+    panel_.ASetBtn.setHandler([this] { shell_.aSetBtnClick(); });
+    panel_.FileListBtn.setHandler([this] { shell_.fileListBtnClick(); });
+}
+
+void MainWindow::applyGeometry() {
+    const ShellGeometry& g = shell_.geometry();
+    setFixedSize(clientWidth(g.width), kClientHeight);
+    closeButton_->setGeometry(g.closeLeft, kTitleTop, kSmallButton, kSmallButton);
+    minimizeButton_->setGeometry(g.minimizeLeft, kTitleTop, kSmallButton, kSmallButton);
+    donateButton_->setGeometry(g.donateLeft, kDonateTop, 70, 24);
+    audioPanel_->setVisible(g.audioPanelShown);
+    listPanel_->move(0, g.listTop);
+    listHandle_->move(centreOffset(kListWidth, kHandleWidth), g.handleTop);
+    audioPanel_->raise();
+    donateButton_->raise();
+    closeButton_->raise();
+    minimizeButton_->raise();
+    listPanel_->raise();
+    listHandle_->raise();
+}
+
+void MainWindow::centreOnWorkArea() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    move(shell::centreOnWorkArea(s->availableGeometry(), size()));
+}
+
+void MainWindow::showPassSummary(const QString& line, const QString& folder) {
+    summaryFolder_ = folder;
+    openFolder_->setVisible(!folder.isEmpty());
+    // One line: a long folder name gives way in its middle; the hint has
+    // it whole.
+    QWidget* frame = summary_->parentWidget();
+    const QMargins margins = frame->layout()->contentsMargins();
+    int room = frame->contentsRect().width() - margins.left() - margins.right();
+    if (!folder.isEmpty())
+        room -= openFolder_->sizeHint().width() + frame->layout()->spacing();
+    summary_->setText(summary_->fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+    summary_->setToolTip(line);
+    frame->setVisible(!line.isEmpty());
+}
+
+void MainWindow::followProgress() {
+    const int percent = progressPercent(progressText_->text());
+    progressBar_->setVisible(percent >= 0);
+    if (percent >= 0 && progressBar_->value() != percent)
+        progressBar_->setValue(percent);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == convertButton_ && event->type() == QEvent::Enter) {
-        for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertAudioCDBtn,
-                           &panel_.ConvertADiskFolderBtn, &panel_.MainControlBoard})
-            c->setVisible(true);
+    if (watched == plusLabel_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        panel_.PlusLbl.click();
+        return true;
+    }
+    // The label repaints when its text changes; the bar follows after it.
+    if (watched == progressText_ && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(this, &MainWindow::followProgress, Qt::QueuedConnection);
+    if (watched == convertButton_) {
+        if (event->type() == QEvent::Enter) {
+            shell_.convertBtnMouseEnter();
+        } else if (event->type() == QEvent::Leave) {
+            shell_.convertBtnMouseLeave();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QAbstractButton*>(convertButton_)->click();
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape)
+        return QWidget::keyPressEvent(event);
+    // Escape closes what is open, the widest first.
+    const ShellGeometry& g = shell_.geometry();
+    if (g.width == kVideoWidth)
+        shell_.setBtnClick();
+    else if (g.width == kAudioWidth)
+        shell_.aSetBtnClick();
+    else if (g.listTop == kListShownTop)
+        shell_.fileListBtnClick();
+    event->accept();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    // The window has no title bar: its background moves it.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintWindowBackground(p, rect(), kPanelLeft);
+    // What to do first, in the convert button's own hint ("Open a file and
+    // convert!"), while the button waits.
+    if (convertButton_->isVisible()) {
+        const QString hint = convertButton_->toolTip().section(QLatin1Char('\n'), 0, 0);
+        QFont f = font();
+        f.setItalic(true);
+        p.setFont(f);
+        p.setPen(QColor(141, 150, 164));
+        p.drawText(QRect(kRowLeft, kHintTop, kRowWidth, 20), Qt::AlignCenter, hint);
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -364,3 +364,51 @@ TEST_F(Window, PointerOnTheConvertButtonBringsBackWhatAConversionHid) {
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+// Tab walks the face, then the video panel, the audio panel and the list.
+TEST_F(Window, TabOrderFollowsThePanels) {
+    QWidget* start = find<QWidget>("ConvertBtn");
+    ASSERT_NE(start, nullptr);
+    QStringList seen;
+    QWidget* w = start;
+    for (int i = 0; i < 400; ++i) {
+        w = w->nextInFocusChain();
+        if (w == start)
+            break;
+        if (!w->objectName().isEmpty() && !seen.contains(w->objectName()))
+            seen.append(w->objectName());
+    }
+    const QStringList order = {"MakeSampleBtn", "DownloadBtn",  "SetBtn",        "PresetsBox",
+                               "VBitrateSpin",  "ResizeBox",    "AudioCodecBox", "SubtitleLang",
+                               "SplitBox",      "AABitrateBox", "lbVideoFiles",  "btLast"};
+    qsizetype last = -1;
+    for (const QString& name : order) {
+        const qsizetype at = seen.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString() << " in " << seen.join(' ').toStdString();
+        last = at;
+    }
+}
+
+// Enter on the focused convert button converts; Escape closes the open panel.
+TEST_F(Window, EnterConvertsAndEscapeClosesThePanel) {
+    int converts = 0;
+    panel.ConvertBtn.setHandler([&] { ++converts; });
+    QWidget* convert = find<QWidget>("ConvertBtn");
+    convert->setFocus();
+    QTest::keyClick(convert, Qt::Key_Return);
+    EXPECT_EQ(converts, 1);
+
+    window.installShellHandlers();
+    panel.SetBtn.click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.shell().animating(), 5000);
+    EXPECT_EQ(window.width(), 1023);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.shell().animating(), 5000);
+    EXPECT_EQ(window.width(), 423);
+}
+
+} // namespace
+} // namespace kv
