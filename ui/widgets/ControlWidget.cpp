@@ -1,6 +1,8 @@
 #include "ui/widgets/ControlWidget.h"
 
 #include "state/Control.h"
+#include "ui/art/Artwork.h"
+#include "ui/widgets/PictureLabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,6 +22,9 @@
 namespace kv {
 
 namespace {
+
+// The side of the small round buttons' pictures, in device-independent pixels.
+constexpr int kButtonIconSide = 24;
 
 QString displayText(const Control& c, const QString& fallback) {
     if (!c.caption().isEmpty())
@@ -113,8 +118,15 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     case Control::Kind::Button: {
         auto* b = new QPushButton(parent);
         QObject::connect(b, &QPushButton::clicked, b, [&c] { c.click(); });
-        const auto sync = [&c, b, fallbackText] {
-            b->setText(displayText(c, fallbackText));
+        // A button with a picture shows it, and words only when the
+        // language table gives it a caption.
+        const QIcon icon = art::controlIcon(c.name());
+        if (!icon.isNull()) {
+            b->setIcon(icon);
+            b->setIconSize(QSize(kButtonIconSide, kButtonIconSide));
+        }
+        const auto sync = [&c, b, fallbackText, pictured = !icon.isNull()] {
+            b->setText(pictured ? c.caption() : displayText(c, fallbackText));
             mirrorCommon(b, c);
         };
         sync();
@@ -215,9 +227,13 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     case Control::Kind::Image:
         break;
     }
-    auto* label = new QLabel(c.caption(), parent);
-    const auto sync = [&c, label] {
-        label->setText(c.caption().isEmpty() ? c.text() : c.caption());
+    // A picture control shows its drawing; its caption is a stand-in.
+    const QIcon picture = art::controlIcon(c.name());
+    QLabel* label = picture.isNull() ? new QLabel(c.caption(), parent)
+                                     : new PictureLabel(picture, kButtonIconSide, parent);
+    const auto sync = [&c, label, pictured = !picture.isNull()] {
+        if (!pictured)
+            label->setText(c.caption().isEmpty() ? c.text() : c.caption());
         mirrorCommon(label, c);
     };
     sync();
