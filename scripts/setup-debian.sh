@@ -30,6 +30,7 @@ packages=(
     cd-paranoia # the rip benchmark's sequential pipeline
     dvdauthor genisoimage # DVD folders and images the disc tests make
     openssl python3 # test servers: a certificate, a local web server
+    desktop-file-utils # the test that checks the program's .desktop entry
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
 #include "ui/RipSourceDialog.h"
+#include "ui/art/Artwork.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -230,6 +231,8 @@ void GuiSession::shutDown() {
 }
 
 int runWindow(const QString& appFolder, const QStringList& files) {
+    QGuiApplication::setWindowIcon(art::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvalin"));
     GuiSession session(appFolder);
     if (!session.start(files)) {
         session.shutDown();

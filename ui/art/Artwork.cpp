@@ -93,28 +93,32 @@ const QHash<QString, ControlPicture>& controlPictures() {
     return pictures;
 }
 
+// The program's icon; ui/art/korvalin.svg is the same drawing for the
+// desktop, so a change here goes there too.
 void drawApplicationIcon(QPainter& p, const QRectF& rect) {
     toUnitBox(p, rect);
     // The round convert button: a green dome, a ring of motion, a play sign.
     QRadialGradient dome(QPointF(9, 7), 17);
-    dome.setColorAt(0, kGreen.lighter(145));
+    dome.setColorAt(0, QColor(186, 232, 92));
     dome.setColorAt(0.6, kGreen);
-    dome.setColorAt(1, kGreen.darker(135));
-    p.setPen(QPen(kGreen.darker(170), 0.7));
+    dome.setColorAt(1, QColor(82, 130, 0));
+    p.setPen(QPen(QColor(64, 102, 0), 0.7));
     p.setBrush(dome);
     p.drawEllipse(QPointF(12, 12), 11.4, 11.4);
 
+    // The ring runs counter-clockwise from 120 to 30 degrees; its arrow
+    // head points along the ring at the end.
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    const QRectF ring(4.6, 4.6, 14.8, 14.8);
-    p.drawArc(ring, 120 * 16, 270 * 16);
-    // The ring's arrow head, where the arc ends (at 30 degrees).
+    p.drawArc(QRectF(4.6, 4.6, 14.8, 14.8), 120 * 16, 270 * 16);
     const double end = 30.0 * M_PI / 180.0;
     const QPointF tip(12 + 7.4 * std::cos(end), 12 - 7.4 * std::sin(end));
+    const QPointF along(-std::sin(end), -std::cos(end));
+    const QPointF across(std::cos(end), -std::sin(end));
     QPainterPath head;
-    head.moveTo(tip + QPointF(-2.6, -1.0));
-    head.lineTo(tip + QPointF(1.6, -2.4));
-    head.lineTo(tip + QPointF(0.8, 2.0));
+    head.moveTo(tip + 2.0 * along);
+    head.lineTo(tip - 0.6 * along + 2.0 * across);
+    head.lineTo(tip - 0.6 * along - 2.0 * across);
     head.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
