@@ -1,6 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include "state/PanelModel.h"
+#include "ui/art/Artwork.h"
+#include "ui/widgets/ControlTexts.h"
 #include "ui/widgets/ControlWidget.h"
 
 #include <QDragEnterEvent>
@@ -8,11 +10,11 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -31,41 +33,6 @@ QFrame* panelFrame(Control& panel, QWidget* parent) {
     return frame;
 }
 
-// What the picture buttons of the original say in words, until the window
-// gets its artwork.
-QString buttonText(const QString& name) {
-    static const QHash<QString, QString> texts = {
-        {QStringLiteral("ConvertBtn"), QStringLiteral("Convert")},
-        {QStringLiteral("ConvertStopBtn"), QStringLiteral("Stop")},
-        {QStringLiteral("MakeSampleBtn"), QStringLiteral("Sample")},
-        {QStringLiteral("MediaInfoBtn"), QStringLiteral("Media info")},
-        {QStringLiteral("DownloadBtn"), QStringLiteral("Download")},
-        {QStringLiteral("ConvertADiskFolderBtn"), QStringLiteral("Disc or folder")},
-        {QStringLiteral("ConvertAudioCDBtn"), QStringLiteral("Audio CD")},
-        {QStringLiteral("FileListBtn"), QStringLiteral("List")},
-        {QStringLiteral("SetBtn"), QStringLiteral("Settings")},
-        {QStringLiteral("ASetBtn"), QStringLiteral("Audio settings")},
-        {QStringLiteral("MinimizeBtn"), QStringLiteral("Minimize")},
-        {QStringLiteral("CloseBtn"), QStringLiteral("Close")},
-        {QStringLiteral("AddFileBtn"), QStringLiteral("Add")},
-        {QStringLiteral("DeleteFileFromTheListBtn"), QStringLiteral("Delete")},
-        {QStringLiteral("DeleteAllFileFromTheListBtn"), QStringLiteral("Delete all")},
-        {QStringLiteral("btFirst"), QStringLiteral("Top")},
-        {QStringLiteral("btUp"), QStringLiteral("Up")},
-        {QStringLiteral("btDown"), QStringLiteral("Down")},
-        {QStringLiteral("btLast"), QStringLiteral("Bottom")},
-        {QStringLiteral("OutPutFolderBtn"), QStringLiteral("Choose...")},
-        {QStringLiteral("AOutPutFolderBtn"), QStringLiteral("Audio output folder...")},
-        {QStringLiteral("BrowseExternalSubBtn"), QStringLiteral("Browse...")},
-        {QStringLiteral("HomeBtn"), QStringLiteral("Home page")},
-        {QStringLiteral("HomeBtn2"), QStringLiteral("Home page")},
-        {QStringLiteral("FacebookBtn"), QStringLiteral("Facebook")},
-        {QStringLiteral("FacebookBtn2"), QStringLiteral("Facebook")},
-        {QStringLiteral("DonateBtn"), QStringLiteral("Donate")},
-    };
-    return texts.value(name);
-}
-
 // A settings page that scrolls when the screen is lower than the page.
 QWidget* scrollingPage(QWidget* page, QWidget* parent) {
     auto* area = new QScrollArea(parent);
@@ -82,7 +49,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     setAcceptDrops(true);
 
     const auto make = [this](Control& c, QWidget* parent) {
-        QWidget* w = createControlWidget(c, parent, buttonText(c.name()));
+        QWidget* w = createControlWidget(c, parent);
         w->setObjectName(c.name());
         return w;
     };
@@ -156,7 +123,7 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(vf, &panel.SplitLbl, panel.SplitBox);
     row(vf, nullptr, panel.PasswordBtn);
     row(vf, &panel.OutPutFolderLbl, panel.OutPutFolderBtn);
-    tabs->addTab(scrollingPage(video, tabs), QStringLiteral("Video"));
+    tabs->addTab(scrollingPage(video, tabs), art::controlIcon(QStringLiteral("SetBtn")), QString());
 
     auto* audio = new QWidget(tabs);
     auto* af = new QFormLayout(audio);
@@ -169,7 +136,8 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(af, &panel.AABitrateLbl, panel.AABitrateBox);
     row(af, &panel.FullCDRippingModeLbl, panel.ARippingModeBox);
     row(af, nullptr, panel.AOutPutFolderBtn);
-    tabs->addTab(scrollingPage(audio, tabs), QStringLiteral("Audio"));
+    tabs->addTab(scrollingPage(audio, tabs), art::controlIcon(QStringLiteral("ASetBtn")),
+                 QString());
 
     auto* subs = new QWidget(tabs);
     auto* sf = new QFormLayout(subs);
@@ -179,7 +147,16 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
     row(sf, nullptr, panel.BurnDefaultSubBox);
     row(sf, nullptr, panel.ExternalSubEdit);
     row(sf, nullptr, panel.BrowseExternalSubBtn);
-    tabs->addTab(scrollingPage(subs, tabs), QStringLiteral("Subtitles"));
+    tabs->addTab(scrollingPage(subs, tabs),
+                 art::controlIcon(QStringLiteral("BrowseExternalSubBtn")), QString());
+    // The pages are named by the language table's texts of the buttons that
+    // open them, renewed when those change.
+    tabs_ = tabs;
+    for (const char* name : {"SetBtn", "ASetBtn"}) {
+        if (QWidget* opener = findChild<QWidget*>(QLatin1String(name)))
+            opener->installEventFilter(this);
+    }
+    nameTabs();
     top->addWidget(board, 3);
 
     // The conversion list.
@@ -214,9 +191,24 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent) : QWidget(parent), pa
                        &panel.ProcessListBox, &panel.DownSitesBox, &panel.DownSitesBrokenBox})
         hiddenLayout->addWidget(make(*c, hidden));
     hidden->hide();
+
+    labelFields(this);
+}
+
+void MainWindow::nameTabs() {
+    if (!tabs_)
+        return;
+    const QString names[] = {panel_.SetBtn.hint(), panel_.ASetBtn.hint(),
+                             panel_.DefSubLang.caption()};
+    for (int i = 0; i < tabs_->count() && i < 3; ++i) {
+        tabs_->setTabToolTip(i, displayedHint(names[i]));
+        tabs_->tabBar()->setAccessibleTabName(i, names[i]);
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange)
+        nameTabs();
     if (watched == convertButton_ && event->type() == QEvent::Enter) {
         for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertAudioCDBtn,
                            &panel_.ConvertADiskFolderBtn, &panel_.MainControlBoard})

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QTabWidget;
+
 namespace kv {
 
 class PanelModel;
@@ -23,7 +25,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void nameTabs();
+
     PanelModel& panel_;
+    QTabWidget* tabs_ = nullptr;
     QWidget* fileList_ = nullptr;
     QWidget* convertButton_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "state/Control.h"
 #include "ui/art/Artwork.h"
+#include "ui/widgets/ControlTexts.h"
 #include "ui/widgets/PictureLabel.h"
 
 #include <QApplication>
@@ -32,11 +33,13 @@ QString displayText(const Control& c, const QString& fallback) {
     return fallback.isEmpty() ? c.name() : fallback;
 }
 
-void mirrorCommon(QWidget* w, const Control& c) {
+// `caption` is what the widget shows as its words (empty for a picture).
+void mirrorCommon(QWidget* w, const Control& c, const QString& caption) {
     w->setEnabled(c.enabled());
     w->setVisible(c.visible());
-    QString tip = c.hint();
-    w->setToolTip(tip.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    w->setToolTip(displayedHint(c.hint()));
+    w->setToolTipDuration(kHintDisplayMs);
+    setControlTexts(w, caption, c.hint());
 }
 
 void syncItems(QComboBox* box, const Control& c) {
@@ -100,7 +103,7 @@ QWidget* makeRadioGroup(Control& c, QWidget* parent) {
         if (QAbstractButton* b = group->button(c.itemIndex()))
             b->setChecked(true);
         box->setTitle(c.caption());
-        mirrorCommon(box, c);
+        mirrorCommon(box, c, c.caption());
     };
     rebuild();
     QObject::connect(group, &QButtonGroup::idClicked, box, [&c](int id) {
@@ -127,7 +130,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         }
         const auto sync = [&c, b, fallbackText, pictured = !icon.isNull()] {
             b->setText(pictured ? c.caption() : displayText(c, fallbackText));
-            mirrorCommon(b, c);
+            mirrorCommon(b, c, b->text());
         };
         sync();
         c.setViewListener(sync);
@@ -140,7 +143,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             const QSignalBlocker block(b);
             b->setText(displayText(c, fallbackText));
             b->setChecked(c.checked());
-            mirrorCommon(b, c);
+            mirrorCommon(b, c, b->text());
         };
         sync();
         c.setViewListener(sync);
@@ -154,7 +157,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         const auto sync = [&c, box] {
             const QSignalBlocker block(box);
             syncItems(box, c);
-            mirrorCommon(box, c);
+            mirrorCommon(box, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -175,7 +178,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         const auto sync = [&c, list] {
             const QSignalBlocker block(list);
             syncItems(list, c);
-            mirrorCommon(list, c);
+            mirrorCommon(list, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -190,7 +193,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
                 spin->setRange(int(c.minimum()), int(c.maximum()));
             spin->setSingleStep(int(c.step()));
             spin->setValue(int(c.value()));
-            mirrorCommon(spin, c);
+            mirrorCommon(spin, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -204,7 +207,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             const QSignalBlocker block(edit);
             if (edit->text() != c.text())
                 edit->setText(c.text());
-            mirrorCommon(edit, c);
+            mirrorCommon(edit, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -215,7 +218,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         bar->setRange(0, 100);
         const auto sync = [&c, bar] {
             bar->setValue(int(c.value()));
-            mirrorCommon(bar, c);
+            mirrorCommon(bar, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -232,9 +235,15 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     QLabel* label = picture.isNull() ? new QLabel(c.caption(), parent)
                                      : new PictureLabel(picture, kButtonIconSide, parent);
     const auto sync = [&c, label, pictured = !picture.isNull()] {
-        if (!pictured)
-            label->setText(c.caption().isEmpty() ? c.text() : c.caption());
-        mirrorCommon(label, c);
+        const QString text = pictured ? QString() : c.caption().isEmpty() ? c.text() : c.caption();
+        if (!pictured) {
+            // A label naming a field takes "&" as a mnemonic mark.
+            label->setText(label->buddy()
+                               ? QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                               : text);
+        }
+        mirrorCommon(label, c, text);
+        nameBuddyByLabel(label);
     };
     sync();
     c.setViewListener(sync);
