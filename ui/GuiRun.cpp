@@ -47,6 +47,9 @@ public:
     void openFolder(const QString& folder) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     }
+    void openAddress(const QString& address) override {
+        QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+    }
     QString clipboardText() const override { return QGuiApplication::clipboard()->text(); }
     void clearClipboardIfStill(const QString& takenText) override {
         if (QGuiApplication::clipboard()->text() == takenText)
