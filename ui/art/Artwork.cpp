@@ -227,6 +227,15 @@ QIcon globeIcon() {
     });
 }
 
+Animation controlAnimation(const QString& controlName) {
+    if (controlName != QLatin1String("GlobePic"))
+        return {};
+    // The meridians' pattern repeats after a quarter turn: one period of
+    // two seconds is a slow, even spin.
+    return {[](QPainter& p, const QRectF& rect, double phase) { paintGlobe(p, rect, phase / 4); },
+            2000};
+}
+
 QIcon lockIcon() {
     return paintedIcon([](QPainter& p, const QRectF& rect, QIcon::Mode mode, QIcon::State state) {
         drawLock(p, rect, mode, state == QIcon::On);

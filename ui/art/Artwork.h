@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -26,6 +28,14 @@ QIcon applicationIcon();
 // meridians, for an animated globe.
 void paintGlobe(QPainter& painter, const QRectF& rect, double turn = 0);
 QIcon globeIcon();
+
+// A picture that moves while it is shown: `frame` draws it at a phase of
+// 0..1 along one period. No frame for a still picture.
+struct Animation {
+    std::function<void(QPainter&, const QRectF&, double phase)> frame;
+    int periodMs = 0;
+};
+Animation controlAnimation(const QString& controlName);
 
 // The cut window's padlock: open in the Off state, closed (locked) in On.
 QIcon lockIcon();

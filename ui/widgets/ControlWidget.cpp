@@ -232,8 +232,16 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     }
     // A picture control shows its drawing; its caption is a stand-in.
     const QIcon picture = art::controlIcon(c.name());
-    QLabel* label = picture.isNull() ? new QLabel(c.caption(), parent)
-                                     : new PictureLabel(picture, kButtonIconSide, parent);
+    QLabel* label = nullptr;
+    if (picture.isNull()) {
+        label = new QLabel(c.caption(), parent);
+    } else {
+        auto* shown = new PictureLabel(picture, kButtonIconSide, parent);
+        const art::Animation animation = art::controlAnimation(c.name());
+        if (animation.frame)
+            shown->animate(animation.frame, animation.periodMs);
+        label = shown;
+    }
     const auto sync = [&c, label, pictured = !picture.isNull()] {
         const QString text = pictured ? QString() : c.caption().isEmpty() ? c.text() : c.caption();
         if (!pictured) {
