@@ -180,6 +180,9 @@ TEST(Artwork, SheetIsWritten) {
     const QString folder = QStringLiteral(KORVALIN_BUILD_APP_DIR "/../screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(sheet.save(folder + QStringLiteral("/artwork.png")));
+    EXPECT_TRUE(art::applicationIcon()
+                    .pixmap(QSize(128, 128))
+                    .save(folder + QStringLiteral("/application-icon.png")));
 }
 
 } // namespace
