@@ -47,7 +47,11 @@ void refreshName(QWidget* widget) {
         name = widget->property(kLabel).toString();
     if (name.isEmpty())
         name = widget->property(kHint).toString();
-    widget->setAccessibleName(oneLine(name));
+    // Assistive tools are told of every change: a progress bar's sync must
+    // not repeat an unchanged name on each step.
+    name = oneLine(name);
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
 }
 
 } // namespace
@@ -62,7 +66,9 @@ QString displayedHint(const QString& hint) {
 void setControlTexts(QWidget* widget, const QString& caption, const QString& hint) {
     widget->setProperty(kCaption, caption);
     widget->setProperty(kHint, hint);
-    widget->setAccessibleDescription(displayedHint(hint));
+    const QString description = displayedHint(hint);
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
     refreshName(widget);
 }
 

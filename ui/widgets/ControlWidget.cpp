@@ -37,7 +37,9 @@ QString displayText(const Control& c, const QString& fallback) {
 void mirrorCommon(QWidget* w, const Control& c, const QString& caption) {
     w->setEnabled(c.enabled());
     w->setVisible(c.visible());
-    w->setToolTip(displayedHint(c.hint()));
+    const QString tip = displayedHint(c.hint());
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
     w->setToolTipDuration(kHintDisplayMs);
     setControlTexts(w, caption, c.hint());
 }
