@@ -403,6 +403,11 @@ const Assignment kAssignments[] = {
     {&P::ConvertAllVideoFilesBox, T::Caption, S::SPANEL, 103},
     {&P::ConvertAllVideoFilesBox, T::Hint, S::SPANEL, 104},
     {&P::ConvertStopBtn, T::Hint, S::SPANEL, 105},
+    // Controls the table gives no words of their own: named by the closest
+    // text, so that assistive tools can say what they are.
+    {&P::GlobePic, T::Hint, S::SPANEL, 65},
+    {&P::ExternalSubEdit, T::Hint, S::SPANEL, 75},
+    {&P::BrowseExternalSubBtn, T::Hint, S::SPANEL, 75},
 };
 
 } // namespace

@@ -31,6 +31,7 @@ packages=(
     dvdauthor genisoimage # DVD folders and images the disc tests make
     openssl python3 # test servers: a certificate, a local web server
     xvfb # the window tests' private X display
+    desktop-file-utils # the test that checks the program's .desktop entry
 )
 
 missing=()

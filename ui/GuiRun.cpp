@@ -17,6 +17,7 @@
 #include "ui/PasswordDialog.h"
 #include "ui/RipSourceDialog.h"
 #include "ui/shell/PassSummary.h"
+#include "ui/art/Artwork.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +46,9 @@ class WindowDesktop : public Desktop {
 public:
     void openFolder(const QString& folder) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    }
+    void openAddress(const QString& address) override {
+        QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
     }
     QString clipboardText() const override { return QGuiApplication::clipboard()->text(); }
     void clearClipboardIfStill(const QString& takenText) override {
@@ -247,6 +251,8 @@ void GuiSession::shutDown() {
 }
 
 int runWindow(const QString& appFolder, const QStringList& files) {
+    QGuiApplication::setWindowIcon(art::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvalin"));
     GuiSession session(appFolder);
     if (!session.start(files)) {
         session.shutDown();

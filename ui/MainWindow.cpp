@@ -5,6 +5,7 @@
 #include "ui/ShellAnimator.h"
 #include "ui/WindowLook.h"
 #include "ui/shell/WindowPlacement.h"
+#include "ui/widgets/ControlTexts.h"
 #include "ui/widgets/ControlWidget.h"
 
 #include <QAbstractButton>
@@ -164,6 +165,8 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
     animator_ = new ShellAnimator(
         shell_, [this] { applyGeometry(); }, this);
     applyGeometry();
+    // Fields are named for assistive tools by the labels beside them.
+    labelFields(this);
 }
 
 MainWindow::~MainWindow() {

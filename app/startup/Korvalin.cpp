@@ -6,6 +6,7 @@
 #include "app/Desktop.h"
 #include "app/InterruptWatch.h"
 #include "app/LanguageNames.h"
+#include "app/LinkButtons.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/ProgramVersion.h"
@@ -219,6 +220,7 @@ void Korvalin::installHandlers() {
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.DownloadBtn.setHandler([this] { downloadBtnClick(ctx_); });
+    installLinkButtons(ctx_);
 }
 
 bool Korvalin::startUp(const QStringList& files) {

@@ -2,12 +2,12 @@
 
 #include "cut/TimeMask.h"
 #include "state/Control.h"
+#include "ui/art/Artwork.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -19,33 +19,6 @@
 namespace kv {
 
 namespace {
-
-// A padlock, closed or open, drawn in the track bar's orange.
-QIcon lockIcon() {
-    const auto draw = [](bool closed) {
-        QPixmap pixmap(24, 24);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor orange(255, 153, 0);
-        p.setPen(QPen(orange, 2.5));
-        p.setBrush(Qt::NoBrush);
-        if (closed)
-            p.drawArc(QRectF(6, 2, 12, 14), 0, 180 * 16);
-        else
-            p.drawArc(QRectF(11, 0, 12, 14), 0, 180 * 16);
-        p.drawLine(QPointF(closed ? 6 : 11, 9), QPointF(closed ? 6 : 11, 12));
-        p.drawLine(QPointF(closed ? 18 : 23, 9), QPointF(closed ? 18 : 23, 12));
-        p.setPen(Qt::NoPen);
-        p.setBrush(orange);
-        p.drawRoundedRect(QRectF(3, 11, 18, 12), 2, 2);
-        return pixmap;
-    };
-    QIcon icon;
-    icon.addPixmap(draw(false), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(draw(true), QIcon::Normal, QIcon::On);
-    return icon;
-}
 
 QPushButton* button(Control& c, QWidget* parent) {
     auto* b = new QPushButton(c.caption(), parent);
@@ -90,7 +63,7 @@ QToolButton* lockButton(Control& c, const QString& accessibleName, QWidget* pare
     auto* lock = new QToolButton(parent);
     lock->setObjectName(c.name());
     lock->setCheckable(true);
-    lock->setIcon(lockIcon());
+    lock->setIcon(art::lockIcon());
     lock->setIconSize(QSize(24, 24));
     lock->setAutoRaise(true);
     lock->setAccessibleName(accessibleName);

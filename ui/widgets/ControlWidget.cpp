@@ -1,6 +1,9 @@
 #include "ui/widgets/ControlWidget.h"
 
 #include "state/Control.h"
+#include "ui/art/Artwork.h"
+#include "ui/widgets/ControlTexts.h"
+#include "ui/widgets/PictureLabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,17 +24,24 @@ namespace kv {
 
 namespace {
 
+// The side of the small round buttons' pictures, in device-independent pixels.
+constexpr int kButtonIconSide = 24;
+
 QString displayText(const Control& c, const QString& fallback) {
     if (!c.caption().isEmpty())
         return c.caption();
     return fallback.isEmpty() ? c.name() : fallback;
 }
 
-void mirrorCommon(QWidget* w, const Control& c) {
+// `caption` is what the widget shows as its words (empty for a picture).
+void mirrorCommon(QWidget* w, const Control& c, const QString& caption) {
     w->setEnabled(c.enabled());
     w->setVisible(c.visible());
-    QString tip = c.hint();
-    w->setToolTip(tip.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    const QString tip = displayedHint(c.hint());
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
+    w->setToolTipDuration(kHintDisplayMs);
+    setControlTexts(w, caption, c.hint());
 }
 
 void syncItems(QComboBox* box, const Control& c) {
@@ -95,7 +105,7 @@ QWidget* makeRadioGroup(Control& c, QWidget* parent) {
         if (QAbstractButton* b = group->button(c.itemIndex()))
             b->setChecked(true);
         box->setTitle(c.caption());
-        mirrorCommon(box, c);
+        mirrorCommon(box, c, c.caption());
     };
     rebuild();
     QObject::connect(group, &QButtonGroup::idClicked, box, [&c](int id) {
@@ -113,9 +123,16 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     case Control::Kind::Button: {
         auto* b = new QPushButton(parent);
         QObject::connect(b, &QPushButton::clicked, b, [&c] { c.click(); });
-        const auto sync = [&c, b, fallbackText] {
-            b->setText(displayText(c, fallbackText));
-            mirrorCommon(b, c);
+        // A button with a picture shows it, and words only when the
+        // language table gives it a caption.
+        const QIcon icon = art::controlIcon(c.name());
+        if (!icon.isNull()) {
+            b->setIcon(icon);
+            b->setIconSize(QSize(kButtonIconSide, kButtonIconSide));
+        }
+        const auto sync = [&c, b, fallbackText, pictured = !icon.isNull()] {
+            b->setText(pictured ? c.caption() : displayText(c, fallbackText));
+            mirrorCommon(b, c, b->text());
         };
         sync();
         c.setViewListener(sync);
@@ -128,7 +145,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             const QSignalBlocker block(b);
             b->setText(displayText(c, fallbackText));
             b->setChecked(c.checked());
-            mirrorCommon(b, c);
+            mirrorCommon(b, c, b->text());
         };
         sync();
         c.setViewListener(sync);
@@ -142,7 +159,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         const auto sync = [&c, box] {
             const QSignalBlocker block(box);
             syncItems(box, c);
-            mirrorCommon(box, c);
+            mirrorCommon(box, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -163,7 +180,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         const auto sync = [&c, list] {
             const QSignalBlocker block(list);
             syncItems(list, c);
-            mirrorCommon(list, c);
+            mirrorCommon(list, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -178,7 +195,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
                 spin->setRange(int(c.minimum()), int(c.maximum()));
             spin->setSingleStep(int(c.step()));
             spin->setValue(int(c.value()));
-            mirrorCommon(spin, c);
+            mirrorCommon(spin, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -192,7 +209,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             const QSignalBlocker block(edit);
             if (edit->text() != c.text())
                 edit->setText(c.text());
-            mirrorCommon(edit, c);
+            mirrorCommon(edit, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -203,7 +220,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         bar->setRange(0, 100);
         const auto sync = [&c, bar] {
             bar->setValue(int(c.value()));
-            mirrorCommon(bar, c);
+            mirrorCommon(bar, c, c.caption());
         };
         sync();
         c.setViewListener(sync);
@@ -215,10 +232,28 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
     case Control::Kind::Image:
         break;
     }
-    auto* label = new QLabel(c.caption(), parent);
-    const auto sync = [&c, label] {
-        label->setText(c.caption().isEmpty() ? c.text() : c.caption());
-        mirrorCommon(label, c);
+    // A picture control shows its drawing; its caption is a stand-in.
+    const QIcon picture = art::controlIcon(c.name());
+    QLabel* label = nullptr;
+    if (picture.isNull()) {
+        label = new QLabel(c.caption(), parent);
+    } else {
+        auto* shown = new PictureLabel(picture, kButtonIconSide, parent);
+        const art::Animation animation = art::controlAnimation(c.name());
+        if (animation.frame)
+            shown->animate(animation.frame, animation.periodMs);
+        label = shown;
+    }
+    const auto sync = [&c, label, pictured = !picture.isNull()] {
+        const QString text = pictured ? QString() : c.caption().isEmpty() ? c.text() : c.caption();
+        if (!pictured) {
+            // A label naming a field takes "&" as a mnemonic mark.
+            label->setText(label->buddy()
+                               ? QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                               : text);
+        }
+        mirrorCommon(label, c, text);
+        nameBuddyByLabel(label);
     };
     sync();
     c.setViewListener(sync);
