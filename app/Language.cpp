@@ -408,6 +408,7 @@ const Assignment kAssignments[] = {
     {&P::GlobePic, T::Hint, S::SPANEL, 65},
     {&P::ExternalSubEdit, T::Hint, S::SPANEL, 75},
     {&P::BrowseExternalSubBtn, T::Hint, S::SPANEL, 75},
+    {&P::FileListImg, T::Hint, S::CLIST, 0},
 };
 
 } // namespace

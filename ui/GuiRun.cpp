@@ -16,8 +16,8 @@
 #include "ui/MediaInfoWindow.h"
 #include "ui/PasswordDialog.h"
 #include "ui/RipSourceDialog.h"
-#include "ui/shell/PassSummary.h"
 #include "ui/art/Artwork.h"
+#include "ui/shell/PassSummary.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -165,8 +165,18 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
     animator_ = new ShellAnimator(
         shell_, [this] { applyGeometry(); }, this);
     applyGeometry();
-    // Fields are named for assistive tools by the labels beside them.
+    // Fields are named for assistive tools by the labels beside them, the
+    // settings panels by the buttons that open them.
     labelFields(this);
+    for (Control* opener : {&panel_.SetBtn, &panel_.ASetBtn})
+        if (QWidget* w = findChild<QWidget*>(opener->name()))
+            w->installEventFilter(this);
+    nameSettingsPanels();
+}
+
+void MainWindow::nameSettingsPanels() {
+    videoPanel_->setAccessibleName(displayedHint(panel_.SetBtn.hint()));
+    audioPanel_->setAccessibleName(displayedHint(panel_.ASetBtn.hint()));
 }
 
 MainWindow::~MainWindow() {
@@ -591,6 +601,8 @@ void MainWindow::followProgress() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange)
+        nameSettingsPanels();
     if (watched == plusLabel_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         panel_.PlusLbl.click();

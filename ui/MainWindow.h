@@ -61,6 +61,7 @@ private:
     void setTabOrder();
     void applyGeometry();
     void followProgress();
+    void nameSettingsPanels();
 
     PanelModel& panel_;
     shell::WindowShell shell_;

@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,16 +70,14 @@ TEST_F(TranslatedWindow, EveryButtonShowsTheTablesWordsOrAPicture) {
     }
 }
 
-TEST_F(TranslatedWindow, TabsAreNamedByTheTable) {
-    auto* tabs = window.findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_GT(tabs->count(), 0);
-    for (int i = 0; i < tabs->count(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_TRUE(tabs->tabText(i).isEmpty() || fromTable(tabs->tabText(i)));
-        EXPECT_FALSE(tabs->tabIcon(i).isNull());
-        EXPECT_TRUE(fromTable(tabs->tabToolTip(i))) << tabs->tabToolTip(i).toStdString();
-        EXPECT_TRUE(fromTable(tabs->tabBar()->accessibleTabName(i)));
+TEST_F(TranslatedWindow, SettingsPanelsAreNamedByTheTable) {
+    // The panels are named as the buttons that open them.
+    for (const char* name : {"VideoPanel", "AudioPanel"}) {
+        SCOPED_TRACE(name);
+        auto* settingsPanel = window.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(settingsPanel, nullptr);
+        EXPECT_TRUE(fromTable(settingsPanel->accessibleName()))
+            << settingsPanel->accessibleName().toStdString();
     }
 }
 

@@ -30,7 +30,8 @@ TEST(LinkButtonsWindow, ClicksOpenThePagesAndAnEmptyPageHasNoButton) {
     for (const char* name : {"HomeBtn", "HomeBtn2", "FacebookBtn"}) {
         auto* button = window.findChild<QPushButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
-        EXPECT_TRUE(button->isVisible()) << name;
+        // The second pair sits on the audio panel, shown when it slides open.
+        EXPECT_FALSE(button->isHidden()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(desktop.openedAddresses,
