@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "state/PanelModel.h"
+#include "state/ViewBinding.h"
 #include "ui/widgets/ControlWidget.h"
 
 #include <QDragEnterEvent>
@@ -27,7 +28,7 @@ QFrame* panelFrame(Control& panel, QWidget* parent) {
     frame->setFrameShape(QFrame::StyledPanel);
     const auto sync = [&panel, frame] { frame->setVisible(panel.visible()); };
     sync();
-    panel.setViewListener(sync);
+    followControl(panel, frame, sync);
     return frame;
 }
 

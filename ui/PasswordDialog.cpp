@@ -13,9 +13,6 @@ namespace kv {
 
 void showPasswordDialog(AppContext& ctx, QWidget* parent) {
     PanelModel& panel = ctx.panel;
-    const std::initializer_list<Control*> controls = {&panel.PasswordLbl,   &panel.PasswordEdit,
-                                                      &panel.EncryptionLbl, &panel.EncryptionBox,
-                                                      &panel.DeleteFileBox, &panel.OKPassBtn};
 
     QDialog dialog(parent);
     dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, 56));
@@ -31,10 +28,8 @@ void showPasswordDialog(AppContext& ctx, QWidget* parent) {
     if (auto* button = qobject_cast<QAbstractButton*>(ok))
         QObject::connect(button, &QAbstractButton::clicked, &dialog, &QDialog::accept);
 
+    // The widgets, and with them their listeners, go with the dialog.
     dialog.exec();
-    // The widgets go with the dialog: the controls stop mirroring into them.
-    for (Control* c : controls)
-        c->setViewListener({});
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "ui/widgets/ControlWidget.h"
 
 #include "state/Control.h"
+#include "state/ViewBinding.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -102,7 +103,7 @@ QWidget* makeRadioGroup(Control& c, QWidget* parent) {
         if (id != c.itemIndex())
             c.userSelect(id);
     });
-    c.setViewListener(rebuild);
+    followControl(c, box, rebuild);
     return box;
 }
 
@@ -118,7 +119,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(b, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, b, sync);
         return b;
     }
     case Control::Kind::CheckBox: {
@@ -131,7 +132,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(b, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, b, sync);
         return b;
     }
     case Control::Kind::RadioGroup:
@@ -145,7 +146,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(box, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, box, sync);
         return box;
     }
     case Control::Kind::ListBox: {
@@ -166,7 +167,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(list, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, list, sync);
         return list;
     }
     case Control::Kind::SpinEdit: {
@@ -181,7 +182,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(spin, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, spin, sync);
         return spin;
     }
     case Control::Kind::Edit: {
@@ -195,7 +196,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(edit, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, edit, sync);
         return edit;
     }
     case Control::Kind::ProgressBar: {
@@ -206,7 +207,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(bar, c);
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, bar, sync);
         return bar;
     }
     case Control::Kind::Label:
@@ -221,7 +222,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         mirrorCommon(label, c);
     };
     sync();
-    c.setViewListener(sync);
+    followControl(c, label, sync);
     return label;
 }
 
