@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "state/PanelModel.h"
 #include "ui/widgets/ControlWidget.h"
 
@@ -15,7 +16,7 @@ void showPasswordDialog(AppContext& ctx, QWidget* parent) {
     PanelModel& panel = ctx.panel;
 
     QDialog dialog(parent);
-    dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, 56));
+    dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, spanel_text::kArchiveSettingsTitle));
     auto* form = new QFormLayout(&dialog);
     form->addRow(createControlWidget(panel.PasswordLbl, &dialog),
                  createControlWidget(panel.PasswordEdit, &dialog));
