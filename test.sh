@@ -27,3 +27,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALIN_TSAN=ON -D
 cmake --build build-tsan -j"$jobs" --target archive_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600 -L archive
+# And once in a single process, as a program runs them: archives written on
+# a thread that has started tools before must still be checked soundly.
+QT_QPA_PLATFORM=offscreen build-tsan/tests/archive/archive_tests

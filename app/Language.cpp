@@ -1,10 +1,10 @@
 #include "app/Language.h"
 
 #include "app/AppContext.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
-#include "app/SettingsPanel.h"
+#include "app/SettingsKeys.h"
 #include "app/Windows1252.h"
 #include "state/PanelModel.h"
 
@@ -283,8 +283,7 @@ QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
     ctx.panel.cbLanguage.setItems(names);
     ctx.panel.cbLanguage.setItemIndex(0);
 
-    QString wanted = wantedLanguageName(
-        localeName, ctx.settings.read(settingsSection(), QStringLiteral("Lang"), QString()));
+    QString wanted = wantedLanguageName(localeName, readSetting(ctx.settings, SettingsKeys::Lang));
     const LanguageChoice choice = chooseLanguage(names, fileNames, wanted);
     if (choice.index >= 0) {
         ctx.panel.cbLanguage.setItemIndex(choice.index);
@@ -446,13 +445,13 @@ void setMainFormResourcesText(const LanguageTable& table, PanelModel& panel) {
     panel.PresetsBox.setItem(12, QStringLiteral("576p ") + spanel(81));
     panel.PresetsBox.setItem(13, QStringLiteral("720p ") + spanel(81));
     panel.TuneLbl.setCaption(spanel(48) + QLatin1Char(':'));
-    panel.ResizeBox.setItems({spanel(9)});
+    panel.ResizeBox.setItems({spanel(spanel_text::kOriginalSize)});
 }
 
 QString cutFormCaption(const LanguageTable& table) {
     if (table.size() < LanguageTable::kTextCount)
         return {};
-    return table.text(LangSection::VCPANEL, 1);
+    return table.text(LangSection::VCPANEL, vcpanel_text::kSetStartAndEnd);
 }
 
 } // namespace kv

@@ -89,13 +89,14 @@ QString SettingsFile::read(const QString& section, const QString& key,
     return fallback;
 }
 
-bool SettingsFile::write(const QString& section, const QString& key, const QString& value) {
+SettingsWrite SettingsFile::write(const QString& section, const QString& key,
+                                  const QString& value) {
     // A line break would end the line early and let the rest of the value
     // (a folder name, say) stand in the file as keys of its own.
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-        return false;
+        return SettingsWrite(false);
     if (holds_ > 0)
-        return true;
+        return SettingsWrite(true);
     QStringList lines = loadLines();
     const QString entry = key + QLatin1Char('=') + value;
     int sectionStart = -1;
@@ -121,10 +122,10 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
         if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0) {
             const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
             if (lines[i].mid(eq + 1) == value)
-                return true; // unchanged: no rewrite, no sync
+                return SettingsWrite(true); // unchanged: no rewrite, no sync
             // Keep the key's spelling as the file has it.
             lines[i] = lines[i].left(eq) + QLatin1Char('=') + value;
-            return written(writeDefault(path_, lines));
+            return SettingsWrite(written(writeDefault(path_, lines)));
         }
     }
     if (sectionStart < 0) {
@@ -133,7 +134,7 @@ bool SettingsFile::write(const QString& section, const QString& key, const QStri
     } else {
         lines.insert(lastInSection + 1, entry);
     }
-    return written(writeDefault(path_, lines));
+    return SettingsWrite(written(writeDefault(path_, lines)));
 }
 
 bool SettingsFile::written(bool ok) const {

@@ -7,6 +7,22 @@
 
 namespace kv {
 
+// What a settings write did. Every caller must look at it: act on a failure,
+// or say with `reportedByHandler()` that the file's write-failure handler
+// (which tells the user once per run) is all a failure needs.
+class [[nodiscard]] SettingsWrite {
+public:
+    explicit SettingsWrite(bool ok) : ok_(ok) {}
+    explicit operator bool() const { return ok_; }
+    bool ok() const { return ok_; }
+    // The handler has reported a failure: the program goes on with the
+    // value in memory.
+    void reportedByHandler() const {}
+
+private:
+    bool ok_;
+};
+
 // The settings file: a Windows-style INI file whose section and key names
 // match without regard to case. Every write goes to disk at once and
 // replaces the file atomically (temporary file, then rename), so a crash or
@@ -24,8 +40,9 @@ public:
     // Writes the value; false when the file could not be replaced or the
     // value holds a line break (the old file then stays as it was). A value
     // the file already holds writes nothing; while writes are held, nothing
-    // is written and the call counts as done.
-    bool write(const QString& section, const QString& key, const QString& value);
+    // is written and the call counts as done. A file that cannot be replaced
+    // is reported through the write-failure handler.
+    SettingsWrite write(const QString& section, const QString& key, const QString& value);
 
     // Holds every write while it lives: putting an entry's record on the
     // panel runs the controls' handlers, but kv.ini keeps the panel state
@@ -43,7 +60,7 @@ public:
     bool writesHeld() const { return holds_ > 0; }
 
     // Writes `lines` as a new file, each line ended by CR LF.
-    static bool writeDefault(const QString& path, const QStringList& lines);
+    [[nodiscard]] static bool writeDefault(const QString& path, const QStringList& lines);
 
     // Whether the file at `path` can be read as this format: 8-bit or UTF-8
     // text with LF or CR LF line ends. UTF-16, CR-only line ends and binary
@@ -66,6 +83,6 @@ private:
 
 // Replaces `path` with `bytes` atomically; false on any failure, in which case
 // the previous file is untouched.
-bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
+[[nodiscard]] bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace kv

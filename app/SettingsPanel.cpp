@@ -3,9 +3,11 @@
 #include "app/AppContext.h"
 #include "app/EntryPath.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/MountTable.h"
 #include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
@@ -19,28 +21,9 @@ namespace {
 
 using Hooks = std::shared_ptr<const SettingsHooks>;
 
-QString bit(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 template <typename F, typename... Args> void call(const F& hook, Args... args) {
     if (hook)
         hook(args...);
-}
-
-// Stored choices are compared as text: only "0", "1", ... "max" select.
-int exactIndex(const QString& value, int max) {
-    for (int i = 0; i <= max; ++i) {
-        if (value == QString::number(i))
-            return i;
-    }
-    return -1;
-}
-
-int wholeNumberOr(const QString& value, int fallback) {
-    bool ok = false;
-    const int n = value.toInt(&ok, 10);
-    return ok ? n : fallback;
 }
 
 int lastContaining(const QStringList& items, const QString& part) {
@@ -56,75 +39,29 @@ QString withTrailingSlash(const QString& folder) {
 }
 
 QString folderHint(const AppContext& ctx, const QString& folder) {
-    return ctx.lang.text(LangSection::SPANEL, 67) + QLatin1Char(' ') + folder;
+    return ctx.lang.text(LangSection::SPANEL, spanel_text::kOutputFolderHint) + QLatin1Char(' ') +
+           folder;
 }
 
+// Typed access to kv.ini for the handlers and start-up reading below.
 class Keys {
 public:
-    explicit Keys(AppContext& ctx) : ctx_(ctx) {}
-    QString read(const QString& key, const QString& fallback = {}) const {
-        return ctx_.settings.read(settingsSection(), key, fallback);
+    explicit Keys(AppContext& ctx) : settings_(&ctx.settings) {}
+    template <typename Type> typename Type::Value read(const SettingsKey<Type>& key) const {
+        return readSetting(*settings_, key);
     }
-    void write(const QString& key, const QString& value) const {
-        ctx_.settings.write(settingsSection(), key, value);
+    // A handler goes on with the panel's state when the file cannot be
+    // written: the write-failure handler tells the user.
+    template <typename Type>
+    void store(const SettingsKey<Type>& key, const typename Type::Value& value) const {
+        writeSetting(*settings_, key, value).reportedByHandler();
     }
 
 private:
-    AppContext& ctx_;
+    SettingsFile* settings_;
 };
 
-// A check box set from the file: checking it runs its click handler, as a
-// user's click would, so the key is written back.
-void setCheckedFromFile(Control& box, const QString& value, const QString& offValue) {
-    box.setChecked(value != offValue);
-}
-
 } // namespace
-
-const QString& settingsSection() {
-    static const QString section = QStringLiteral("Korvalin");
-    return section;
-}
-
-const QStringList& defaultSettingsLines() {
-    static const QStringList lines = {
-        QStringLiteral("[Korvalin]"),
-        QStringLiteral("AACodec=0"),
-        QStringLiteral("AABitrate=2"),
-        QStringLiteral("AASampleRate=1"),
-        QStringLiteral("AOutputFolder="),
-        QStringLiteral("ABitrate=2"),
-        QStringLiteral("ACodec=0"),
-        QStringLiteral("AlwaysMakeASample=0"),
-        QStringLiteral("ArchiveType=0"),
-        QStringLiteral("ARippingMode=1"),
-        QStringLiteral("AutoBitrate=1"),
-        QStringLiteral("BurnThisSub=0"),
-        QStringLiteral("ConvertAllVideoFiles=0"),
-        QStringLiteral("Decomb=0"),
-        QStringLiteral("DefaultAudioLang="),
-        QStringLiteral("DefaultSubLang="),
-        QStringLiteral("DeleteAfter=0"),
-        QStringLiteral("DisableSub=1"),
-        QStringLiteral("DontConvertOV=1"),
-        QStringLiteral("Encryption=0"),
-        QStringLiteral("Format=mkv"),
-        QStringLiteral("Gain=0"),
-        QStringLiteral("KeepAllAudio=1"),
-        QStringLiteral("KeepSub=1"),
-        QStringLiteral("Lang="),
-        QStringLiteral("Noautocrop=0"),
-        QStringLiteral("OriginalBitrate=0"),
-        QStringLiteral("OutputFolder="),
-        QStringLiteral("Password="),
-        QStringLiteral("Presets=0"),
-        QStringLiteral("Split=0"),
-        QStringLiteral("SplitSize=0"),
-        QStringLiteral("Tune=0"),
-        QStringLiteral("VBitrate=2000"),
-    };
-    return lines;
-}
 
 // ---- Fixed items --------------------------------------------------------------
 
@@ -217,26 +154,24 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     const auto recapture = [h] { call(h->recapture); };
 
     p.FormatGroupBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("Format"), p.FormatGroupBox.itemIndex() == 0
-                                                 ? QStringLiteral("mkv")
-                                                 : QStringLiteral("mp4"));
+        keys.store(SettingsKeys::Format, p.FormatGroupBox.itemIndex());
         recapture();
     });
     p.DecombBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("Decomb"), bit(p.DecombBox.checked()));
+        keys.store(SettingsKeys::Decomb, p.DecombBox.checked());
         recapture();
     });
     p.NoCropBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("Noautocrop"), bit(p.NoCropBox.checked()));
+        keys.store(SettingsKeys::Noautocrop, p.NoCropBox.checked());
         recapture();
     });
     p.AlwaysMakeASampleBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("AlwaysMakeASample"), bit(p.AlwaysMakeASampleBox.checked()));
+        keys.store(SettingsKeys::AlwaysMakeASample, p.AlwaysMakeASampleBox.checked());
         recapture();
     });
     p.AutoBitrateBox.setHandler([&p, keys, recapture] {
         const bool on = p.AutoBitrateBox.checked();
-        keys.write(QStringLiteral("AutoBitrate"), bit(on));
+        keys.store(SettingsKeys::AutoBitrate, on);
         if (on)
             p.OriginalBitrateBox.setChecked(false);
         p.VBitrateSpin.setEnabled(!on);
@@ -244,24 +179,24 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     });
     p.OriginalBitrateBox.setHandler([&p, keys, h, recapture] {
         const bool on = p.OriginalBitrateBox.checked();
-        keys.write(QStringLiteral("OriginalBitrate"), bit(on));
+        keys.store(SettingsKeys::OriginalBitrate, on);
         call(h->originalBitrateSpin, on);
         if (on)
             p.AutoBitrateBox.setChecked(false);
         recapture();
     });
     p.VBitrateSpin.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("VBitrate"), QString::number(qRound(p.VBitrateSpin.value())));
+        keys.store(SettingsKeys::VBitrate, qRound(p.VBitrateSpin.value()));
         recapture();
     });
     p.GainSpin.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("Gain"), QString::number(qRound(p.GainSpin.value())));
+        keys.store(SettingsKeys::Gain, qRound(p.GainSpin.value()));
         recapture();
     });
 
     const auto keepAllAudio = [&p, keys] {
         const bool on = p.KeepAllAudioBox.checked();
-        keys.write(QStringLiteral("KeepAllAudio"), bit(on));
+        keys.store(SettingsKeys::KeepAllAudio, on);
         p.AudioLang.setEnabled(!on);
     };
     p.KeepAllAudioBox.setHandler([keepAllAudio, recapture] {
@@ -274,14 +209,14 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     p.ABitrateBox.setHandler([&p, keys, recapture] {
         const int index = p.ABitrateBox.itemIndex();
         if (index >= 0)
-            keys.write(QStringLiteral("ABitrate"), QString::number(index));
+            keys.store(SettingsKeys::ABitrate, index);
         recapture();
     });
     p.AudioCodecBox.setHandler([&p, keys, h] {
         call(h->fillAudioBitrateList);
         const int codec = p.AudioCodecBox.itemIndex();
         if (codec >= 0 && codec <= 2)
-            keys.write(QStringLiteral("ACodec"), QString::number(codec));
+            keys.store(SettingsKeys::ACodec, codec);
         if (codec == 0 || codec == 2)
             p.ABitrateBox.setItemIndex(2);
         p.ABitrateBox.click();
@@ -293,29 +228,28 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         if (h->subtitleGroupEnabling)
             h->subtitleGroupEnabling();
         else if (choice >= 0 && choice <= 3)
-            keys.write(QStringLiteral("KeepSub"), QString::number(choice + 1));
+            keys.store(SettingsKeys::KeepSub, choice);
         recapture();
     });
     p.AABitrateBox.setHandler([&p, keys, recapture] {
         const int index = p.AABitrateBox.itemIndex();
         if (index >= 0)
-            keys.write(QStringLiteral("AABitrate"), QString::number(index));
+            keys.store(SettingsKeys::AABitrate, index);
         recapture();
     });
     p.ARippingModeBox.setHandler([&p, keys] {
-        keys.write(QStringLiteral("ARippingMode"),
-                   p.ARippingModeBox.itemIndex() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        keys.store(SettingsKeys::ARippingMode, p.ARippingModeBox.itemIndex() == 0 ? 0 : 1);
     });
     p.TuneBox.setHandler([&p, keys, h, recapture] {
         const int tune = p.TuneBox.itemIndex();
         if (tune >= 0 && tune <= 2)
-            keys.write(QStringLiteral("Tune"), QString::number(tune));
+            keys.store(SettingsKeys::Tune, tune);
         call(h->tuneChanged);
         recapture();
     });
     p.MakeAnArchiveChk.setHandler([&p, keys, recapture] {
         const bool on = p.MakeAnArchiveChk.checked();
-        keys.write(QStringLiteral("Split"), bit(on));
+        keys.store(SettingsKeys::Split, on);
         p.SplitBox.setEnabled(on);
         p.PasswordBtn.setEnabled(on);
         recapture();
@@ -323,48 +257,47 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     p.SplitBox.setHandler([&p, keys, recapture] {
         const int index = p.SplitBox.itemIndex();
         if (index >= 0)
-            keys.write(QStringLiteral("SplitSize"), QString::number(index));
+            keys.store(SettingsKeys::SplitSize, index);
         recapture();
     });
     p.DontConvertOnlineBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("DontConvertOV"), bit(p.DontConvertOnlineBox.checked()));
+        keys.store(SettingsKeys::DontConvertOV, p.DontConvertOnlineBox.checked());
         recapture();
     });
     p.ConvertAllVideoFilesBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("ConvertAllVideoFiles"),
-                   bit(p.ConvertAllVideoFilesBox.checked()));
+        keys.store(SettingsKeys::ConvertAllVideoFiles, p.ConvertAllVideoFilesBox.checked());
         recapture();
     });
     p.PresetsBox.setHandler([&p, keys, h, recapture] {
         const int profile = p.PresetsBox.itemIndex();
         if (profile >= 0)
-            keys.write(QStringLiteral("Presets"), QString::number(profile));
+            keys.store(SettingsKeys::Presets, profile);
         call(h->profilePreparation, profile, false);
         // The routine's drop-down choices run no handler: they are stored
         // here, so that the next start shows what this pick produced.
         if (p.AudioCodecBox.itemIndex() >= 0 && p.AudioCodecBox.itemIndex() <= 2)
-            keys.write(QStringLiteral("ACodec"), QString::number(p.AudioCodecBox.itemIndex()));
+            keys.store(SettingsKeys::ACodec, p.AudioCodecBox.itemIndex());
         if (p.ABitrateBox.itemIndex() >= 0)
-            keys.write(QStringLiteral("ABitrate"), QString::number(p.ABitrateBox.itemIndex()));
+            keys.store(SettingsKeys::ABitrate, p.ABitrateBox.itemIndex());
         recapture();
     });
     p.AudioLang.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("DefaultAudioLang"), p.AudioLang.text());
+        keys.store(SettingsKeys::DefaultAudioLang, p.AudioLang.text());
         recapture();
     });
     p.SubtitleLang.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("DefaultSubLang"), p.SubtitleLang.text());
+        keys.store(SettingsKeys::DefaultSubLang, p.SubtitleLang.text());
         p.SrtLangBox.setItemIndex(p.SubtitleLang.itemIndex());
         recapture();
     });
     p.EncryptionBox.setHandler([&p, keys, recapture] {
         const int index = p.EncryptionBox.itemIndex();
         if (index >= 0 && index <= 2)
-            keys.write(QStringLiteral("Encryption"), QString::number(index));
+            keys.store(SettingsKeys::Encryption, index);
         recapture();
     });
     p.DeleteFileBox.setHandler([&p, keys, recapture] {
-        keys.write(QStringLiteral("DeleteAfter"), bit(p.DeleteFileBox.checked()));
+        keys.store(SettingsKeys::DeleteAfter, p.DeleteFileBox.checked());
         recapture();
     });
 
@@ -390,51 +323,41 @@ void readSettingsFirstHalf(AppContext& ctx, const SettingsHooks& hooks) {
     PanelModel& p = ctx.panel;
     const Keys keys(ctx);
 
-    p.FormatGroupBox.setItemIndex(
-        keys.read(QStringLiteral("Format"), QStringLiteral("mkv")) == QLatin1String("mkv") ? 0 : 1);
-    p.DecombBox.setChecked(keys.read(QStringLiteral("Decomb"), QStringLiteral("1")) ==
-                           QLatin1String("1"));
-    setCheckedFromFile(p.NoCropBox, keys.read(QStringLiteral("Noautocrop"), QStringLiteral("0")),
-                       QStringLiteral("0"));
-    setCheckedFromFile(p.AlwaysMakeASampleBox,
-                       keys.read(QStringLiteral("AlwaysMakeASample"), QStringLiteral("0")),
-                       QStringLiteral("0"));
+    p.FormatGroupBox.setItemIndex(keys.read(SettingsKeys::Format));
+    p.DecombBox.setChecked(keys.read(SettingsKeys::Decomb));
+    p.NoCropBox.setChecked(keys.read(SettingsKeys::Noautocrop));
+    p.AlwaysMakeASampleBox.setChecked(keys.read(SettingsKeys::AlwaysMakeASample));
 
-    const bool autoBitrate =
-        keys.read(QStringLiteral("AutoBitrate"), QStringLiteral("1")) == QLatin1String("1");
+    const bool autoBitrate = keys.read(SettingsKeys::AutoBitrate);
     p.AutoBitrateBox.setChecked(autoBitrate);
     p.VBitrateSpin.setEnabled(!autoBitrate);
-    // An absent key counts as checked.
-    setCheckedFromFile(p.OriginalBitrateBox, keys.read(QStringLiteral("OriginalBitrate")),
-                       QStringLiteral("0"));
+    p.OriginalBitrateBox.setChecked(keys.read(SettingsKeys::OriginalBitrate));
 
-    p.VBitrateSpin.setValue(
-        wholeNumberOr(keys.read(QStringLiteral("VBitrate"), QStringLiteral("2500")), 2500));
-    p.GainSpin.setValue(wholeNumberOr(keys.read(QStringLiteral("Gain"), QStringLiteral("0")), 0));
+    p.VBitrateSpin.setValue(keys.read(SettingsKeys::VBitrate));
+    p.GainSpin.setValue(keys.read(SettingsKeys::Gain));
 
-    const bool keepAll = keys.read(QStringLiteral("KeepAllAudio")) != QLatin1String("0");
+    const bool keepAll = keys.read(SettingsKeys::KeepAllAudio);
     p.KeepAllAudioBox.setChecked(keepAll);
     p.AudioLang.setEnabled(!keepAll);
 
-    const int codec = exactIndex(keys.read(QStringLiteral("ACodec")), 2);
+    const int codec = keys.read(SettingsKeys::ACodec);
     p.AudioCodecBox.setItemIndex(codec);
     call(hooks.fillAudioBitrateList);
     // A number the rebuilt list does not reach keeps its entry 2 selected.
-    const int bitrate =
-        exactIndex(keys.read(QStringLiteral("ABitrate")), (codec == 0 || codec == 2) ? 4 : 7);
-    if (bitrate >= 0 && bitrate < p.ABitrateBox.count())
+    const int bitrate = keys.read(SettingsKeys::ABitrate);
+    const int lastBitrate = (codec == 0 || codec == 2) ? 4 : 7;
+    if (bitrate >= 0 && bitrate <= lastBitrate && bitrate < p.ABitrateBox.count())
         p.ABitrateBox.setItemIndex(bitrate);
 
-    const int keepSub = exactIndex(keys.read(QStringLiteral("KeepSub"), QStringLiteral("1")), 4);
-    if (keepSub >= 1)
-        p.SubtitleGroup.setItemIndex(keepSub - 1);
+    const int keepSub = keys.read(SettingsKeys::KeepSub);
+    if (keepSub >= 0)
+        p.SubtitleGroup.setItemIndex(keepSub);
 
-    const int cdBitrate = exactIndex(keys.read(QStringLiteral("AABitrate")), 4);
+    const int cdBitrate = keys.read(SettingsKeys::AABitrate);
     if (cdBitrate >= 0)
         p.AABitrateBox.setItemIndex(cdBitrate);
 
-    p.ARippingModeBox.setItemIndex(
-        exactIndex(keys.read(QStringLiteral("ARippingMode"), QStringLiteral("1")), 1));
+    p.ARippingModeBox.setItemIndex(keys.read(SettingsKeys::ARippingMode));
 }
 
 namespace {
@@ -445,19 +368,18 @@ void readOutputFolders(AppContext& ctx) {
     PanelModel& p = ctx.panel;
 
     // A relative folder in kv.ini is relative to the program folder.
-    job.VideoOutputFolder =
-        absolutePathIn(job.AppFolder, keys.read(QStringLiteral("Outputfolder")));
-    p.OutPutFolderBtn.setHint(job.VideoOutputFolder.isEmpty()
-                                  ? ctx.lang.text(LangSection::SPANEL, 68)
-                                  : folderHint(ctx, job.VideoOutputFolder));
+    job.VideoOutputFolder = absolutePathIn(job.AppFolder, keys.read(SettingsKeys::Outputfolder));
+    p.OutPutFolderBtn.setHint(
+        job.VideoOutputFolder.isEmpty()
+            ? ctx.lang.text(LangSection::SPANEL, spanel_text::kOutputFolderBesideSource)
+            : folderHint(ctx, job.VideoOutputFolder));
 
-    job.AudioOutputFolder =
-        absolutePathIn(job.AppFolder, keys.read(QStringLiteral("AOutputfolder")));
+    job.AudioOutputFolder = absolutePathIn(job.AppFolder, keys.read(SettingsKeys::AOutputfolder));
     if (job.AudioOutputFolder.isEmpty()) {
         const QString downloads = job.AppFolder + QStringLiteral("downloads/");
         QDir().mkpath(downloads);
         job.AudioOutputFolder = downloads;
-        keys.write(QStringLiteral("AOutputfolder"), downloads);
+        keys.store(SettingsKeys::AOutputfolder, downloads);
     }
     p.AOutPutFolderBtn.setHint(folderHint(ctx, job.AudioOutputFolder));
 }
@@ -469,8 +391,8 @@ void preselectDefaultLanguages(AppContext& ctx, const QString& interfaceLanguage
     // An empty name is contained in every entry; it names no language.
     if (interfaceLanguage.isEmpty())
         return;
-    const QString audio = keys.read(QStringLiteral("DefaultAudioLang"));
-    const QString subtitle = keys.read(QStringLiteral("DefaultSubLang"));
+    const QString audio = keys.read(SettingsKeys::DefaultAudioLang);
+    const QString subtitle = keys.read(SettingsKeys::DefaultSubLang);
     const QStringList names = p.AudioLang.items();
     for (int r = 0; r < names.size(); ++r) {
         if (!names[r].contains(interfaceLanguage))
@@ -498,32 +420,27 @@ bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
     PanelModel& p = ctx.panel;
     const Keys keys(ctx);
 
-    p.TuneBox.setItemIndex(exactIndex(keys.read(QStringLiteral("Tune"), QStringLiteral("1")), 2));
+    p.TuneBox.setItemIndex(keys.read(SettingsKeys::Tune));
 
     // The archive box's click handler runs in any case: it sets the enabled
     // states and writes Split back.
-    const bool archive =
-        keys.read(QStringLiteral("Split"), QStringLiteral("0")) != QLatin1String("0");
+    const bool archive = keys.read(SettingsKeys::Split);
     if (p.MakeAnArchiveChk.checked() == archive)
         p.MakeAnArchiveChk.click();
     else
         p.MakeAnArchiveChk.setChecked(archive);
 
-    const int split = exactIndex(keys.read(QStringLiteral("SplitSize")), 11);
+    const int split = keys.read(SettingsKeys::SplitSize);
     if (split >= 0)
         p.SplitBox.setItemIndex(split); // beyond the last entry: no selection
 
     readOutputFolders(ctx);
 
-    setCheckedFromFile(p.DontConvertOnlineBox,
-                       keys.read(QStringLiteral("DontConvertOV"), QStringLiteral("1")),
-                       QStringLiteral("0"));
-    setCheckedFromFile(p.ConvertAllVideoFilesBox,
-                       keys.read(QStringLiteral("ConvertAllVideoFiles"), QStringLiteral("0")),
-                       QStringLiteral("0"));
+    p.DontConvertOnlineBox.setChecked(keys.read(SettingsKeys::DontConvertOV));
+    p.ConvertAllVideoFilesBox.setChecked(keys.read(SettingsKeys::ConvertAllVideoFiles));
 
     // A value outside the profiles shows and prepares the Normal profile.
-    int profile = exactIndex(keys.read(QStringLiteral("Presets")), 14);
+    int profile = keys.read(SettingsKeys::Presets);
     const bool storedProfileValid = profile >= 0;
     if (!storedProfileValid)
         profile = 0;
@@ -556,18 +473,18 @@ bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder
     if (chosenFolder.isEmpty())
         return false;
     if (isOnOpticalDrive(chosenFolder, mountTable)) {
-        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, 99));
+        ctx.messages.show(ctx.lang.text(LangSection::SPANEL, spanel_text::kOutputFolderOnDisc));
         return false;
     }
     const QString folder = withTrailingSlash(absoluteEntryPath(chosenFolder));
     const Keys keys(ctx);
     if (audio) {
         ctx.job.AudioOutputFolder = folder;
-        keys.write(QStringLiteral("AOutputfolder"), folder);
+        keys.store(SettingsKeys::AOutputfolder, folder);
         ctx.panel.AOutPutFolderBtn.setHint(folderHint(ctx, folder));
     } else {
         ctx.job.VideoOutputFolder = folder;
-        keys.write(QStringLiteral("Outputfolder"), folder);
+        keys.store(SettingsKeys::Outputfolder, folder);
         ctx.panel.OutPutFolderBtn.setHint(folderHint(ctx, folder));
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsKeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,12 +11,6 @@ namespace kv {
 
 struct AppContext;
 class PanelModel;
-
-// The section of kv.ini that holds every key.
-const QString& settingsSection();
-
-// The text kv.ini is created from when it is missing, one line per entry.
-const QStringList& defaultSettingsLines();
 
 // What the settings handlers need from other parts of the program. Every
 // hook is optional: an empty one does nothing.

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "audio/RipNames.h"
@@ -65,7 +66,7 @@ bool CdRip::convertAudioCDBtnClick(const QString& source) {
         return false;
     }
     if (!isAudioCD(source)) {
-        ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, 79));
+        ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, spanel_text::kNotAnAudioCd));
         return false;
     }
     state_.CDDriveRoot = source;
@@ -115,7 +116,7 @@ void CdRip::ripAudioCD() {
         // and an empty rip must not look like a finished one.
         if (setBusyCursor)
             setBusyCursor(false);
-        ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, 79));
+        ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, spanel_text::kNotAnAudioCd));
         return;
     }
     RipPlan plan;

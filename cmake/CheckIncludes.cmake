@@ -1,7 +1,8 @@
-# Run as a script (cmake -P) by the check_includes target: every core
-# library's folder may include project headers only of its own folder and of
-# the project libraries it links (directly or through them). MAP names one
-# line per library: "folder|allowed folder;allowed folder;...".
+# Run as a script (cmake -P) by the check_includes target: every folder of a
+# checked library (each core library, and the widget libraries) may include
+# project headers only of its library's own folders and of the project
+# libraries it links (directly or through them). MAP names one line per
+# folder: "folder|allowed folder;allowed folder;...".
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${MAP}" rows)
 set(failures "")

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "cut/CutPlayer.h"
 #include "cut/FileLabel.h"
@@ -54,7 +55,7 @@ void CutForm::formCreate() {
         caption_ = QStringLiteral("Set start and end time");
     ctx_.job.CutStartTime = kNoTime;
     ctx_.job.CutStopTime = kNoTime;
-    SelFileLabel.setCaption(ctx_.lang.text(LangSection::VCPANEL, 2));
+    SelFileLabel.setCaption(ctx_.lang.text(LangSection::VCPANEL, vcpanel_text::kNoFileSelected));
 }
 
 void CutForm::setCutFile(const QString& file) {

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "download/SiteLists.h"
@@ -55,7 +56,8 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
         DownloadResult result;
         result.address = address;
         result.refused = true;
-        result.errorText = ctx_.lang.text(LangSection::SPANEL, 101) + QStringLiteral(": ") + host;
+        result.errorText = ctx_.lang.text(LangSection::SPANEL, spanel_text::kSiteNotSupported) +
+                           QStringLiteral(": ") + host;
         ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
         finish(result);
         return false;
@@ -77,7 +79,8 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
 
     // While the download runs the stop button shows: it stops the download.
     panel.ProcessListBox.clearItems();
-    panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, 65));
+    panel.ConvertProgressLbl.setCaption(
+        ctx_.lang.text(LangSection::SPANEL, spanel_text::kDownloading));
     panel.CPanel.setVisible(true);
     panel.GlobePic.setVisible(true);
     panel.ConvertBtn.setVisible(false);

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "jobs/runner/EncoderProgress.h"
@@ -79,7 +80,8 @@ void Downloads::handleEnd(const DownloadResult& result, Done done) {
     }
     if (result.failed || !result.entryReplaced) {
         if (!result.stopped)
-            ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, 71), MessageSink::Icon::Error);
+            ctx_.messages.show(ctx_.lang.text(LangSection::SPANEL, spanel_text::kDownloadFailed),
+                               MessageSink::Icon::Error);
         outcome.reason =
             result.failed ? result.errorText : QStringLiteral("the downloaded entry was removed");
         done(outcome, false);

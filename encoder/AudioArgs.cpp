@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
@@ -13,8 +13,6 @@
 namespace kv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Korvalin");
 
 struct CodecRow {
     const char* encoder;
@@ -173,8 +171,8 @@ void mixdownBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
 }
 
 void gainSpinChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.settings.write(kSection, QStringLiteral("Gain"),
-                       QString::number(qRound(ctx.panel.GainSpin.value())));
+    writeSetting(ctx.settings, SettingsKeys::Gain, qRound(ctx.panel.GainSpin.value()))
+        .reportedByHandler();
     runUpdate(updateEntry);
 }
 
@@ -190,7 +188,7 @@ void fillAudioBitrateList(PanelModel& panel) {
 void aBitrateBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
     const int item = ctx.panel.ABitrateBox.itemIndex();
     if (item >= 0)
-        ctx.settings.write(kSection, QStringLiteral("ABitrate"), QString::number(item));
+        writeSetting(ctx.settings, SettingsKeys::ABitrate, item).reportedByHandler();
     runUpdate(updateEntry);
 }
 
@@ -198,7 +196,7 @@ void audioCodecBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
     fillAudioBitrateList(ctx.panel);
     const int codec = ctx.panel.AudioCodecBox.itemIndex();
     if (codec >= 0 && codec <= 2)
-        ctx.settings.write(kSection, QStringLiteral("ACodec"), QString::number(codec));
+        writeSetting(ctx.settings, SettingsKeys::ACodec, codec).reportedByHandler();
     if (codec == 0 || codec == 2)
         ctx.panel.ABitrateBox.setItemIndex(2);
     aBitrateBoxChange(ctx, updateEntry);
@@ -206,8 +204,7 @@ void audioCodecBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
 
 void keepAllAudioBoxClick(AppContext& ctx) {
     const bool keepAll = ctx.panel.KeepAllAudioBox.checked();
-    ctx.settings.write(kSection, QStringLiteral("KeepAllAudio"),
-                       keepAll ? QStringLiteral("1") : QStringLiteral("0"));
+    writeSetting(ctx.settings, SettingsKeys::KeepAllAudio, keepAll).reportedByHandler();
     ctx.panel.AudioLang.setEnabled(!keepAll);
 }
 

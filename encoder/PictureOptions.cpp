@@ -4,7 +4,7 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "encoder/EncoderSteps.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
@@ -126,8 +126,7 @@ void pictureStep(AppContext& ctx) {
 void tuneBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
     const int item = ctx.panel.TuneBox.itemIndex();
     if (item >= 0 && item <= 2)
-        ctx.settings.write(QStringLiteral("Korvalin"), QStringLiteral("Tune"),
-                           QString::number(item));
+        writeSetting(ctx.settings, SettingsKeys::Tune, item).reportedByHandler();
     ctx.job.pieces.TuneArgs = tuneOption(item);
     if (updateEntry)
         updateEntry();

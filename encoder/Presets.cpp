@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
@@ -186,8 +186,7 @@ void applyProfilePanel(PanelModel& panel, int profile) {
 void presetsBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
     const int profile = ctx.panel.PresetsBox.itemIndex();
     if (inTable(profile)) {
-        ctx.settings.write(QStringLiteral("Korvalin"), QStringLiteral("Presets"),
-                           QString::number(profile));
+        writeSetting(ctx.settings, SettingsKeys::Presets, profile).reportedByHandler();
         applyProfilePanel(ctx.panel, profile);
     }
     if (updateEntry)

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
@@ -10,8 +10,6 @@
 namespace kv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Korvalin");
 
 enum SubtitleChoice { KeepOwn = 0, KeepEvery = 1, Disable = 2, UseExternal = 3 };
 
@@ -119,7 +117,7 @@ void subtitleGroupClick(AppContext& ctx) {
     const int choice = panel.SubtitleGroup.itemIndex();
     if (choice < KeepOwn || choice > UseExternal)
         return;
-    ctx.settings.write(kSection, QStringLiteral("KeepSub"), QString::number(choice + 1));
+    writeSetting(ctx.settings, SettingsKeys::KeepSub, choice).reportedByHandler();
 
     const bool boxesEnabled = choice == KeepOwn || choice == UseExternal;
     if (!boxesEnabled) {
@@ -133,7 +131,8 @@ void subtitleGroupClick(AppContext& ctx) {
 }
 
 void subtitleLangChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.settings.write(kSection, QStringLiteral("DefaultSubLang"), ctx.panel.SubtitleLang.text());
+    writeSetting(ctx.settings, SettingsKeys::DefaultSubLang, ctx.panel.SubtitleLang.text())
+        .reportedByHandler();
     ctx.panel.SrtLangBox.setItemIndex(ctx.panel.SubtitleLang.itemIndex());
     if (updateEntry)
         updateEntry();

@@ -12,8 +12,7 @@ bool runsHandlerOnProgramChange(Control::Kind kind) {
 } // namespace
 
 void Control::changed(bool runHandler) {
-    if (viewListener_)
-        viewListener_();
+    viewListeners_.notify();
     if (runHandler && handler_ && !(sharedBlock_ && *sharedBlock_))
         handler_();
 }

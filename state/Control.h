@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ListenerList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,9 @@ namespace kv {
 // Handlers follow the conventions of the toolkit the program was designed
 // on: a check box, a radio group and a spin edit run their handler whenever
 // their state changes, whoever changed it; a drop-down list or list box runs
-// it only when the user picks an item (`userSelect`). The view (a widget
-// binder) is told about every change through `setViewListener`.
+// it only when the user picks an item (`userSelect`). Views (widget binders,
+// progress printers) are told about every change through `addViewListener`;
+// each holds the connection it gets, so a view that goes stops being called.
 class Control {
 public:
     enum class Kind {
@@ -91,7 +94,10 @@ public:
     // Handlers stay silent while *block is non-zero (see HandlerBlock).
     void setSharedBlock(const int* block) { sharedBlock_ = block; }
 
-    void setViewListener(std::function<void()> listener) { viewListener_ = std::move(listener); }
+    // Calls `listener` after every change until the connection ends.
+    [[nodiscard]] ListenerConnection addViewListener(std::function<void()> listener) {
+        return viewListeners_.connect(std::move(listener));
+    }
 
     // A spin edit's arrow buttons: the user stepped the value up or down. The
     // value change runs the change handler; the arrow handler runs after it.
@@ -119,7 +125,7 @@ private:
     int width_ = 0;
     const int* sharedBlock_ = nullptr;
     std::function<void()> handler_;
-    std::function<void()> viewListener_;
+    ListenerList viewListeners_;
     std::function<void()> arrowHandler_;
 };
 

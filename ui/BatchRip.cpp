@@ -59,8 +59,9 @@ int runBatchRip(const QString& appFolder, const QString& source) {
             out.flush();
             QCoreApplication::exit(0);
         });
+        ListenerConnection progressPrinter;
         if (terminal) {
-            core.panel().AProgressLbl.setViewListener([&] {
+            progressPrinter = core.panel().AProgressLbl.addViewListener([&] {
                 const QString text = core.panel().AProgressLbl.caption();
                 const qsizetype width = std::max(progressWidth, text.size());
                 out << '\r' << text.leftJustified(width);
@@ -73,7 +74,6 @@ int runBatchRip(const QString& appFolder, const QString& source) {
         rip.enumarateDrives();
         if (rip.convertAudioCDBtnClick(source))
             QCoreApplication::exec();
-        core.panel().AProgressLbl.setViewListener({});
     }
     core.shutDown();
     return status;

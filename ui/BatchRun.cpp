@@ -105,8 +105,9 @@ int runBatch(const QString& appFolder, const QStringList& files) {
                              out << "Converting: " << printable(files.first()) << '\n';
                          out.flush();
                      });
+    ListenerConnection progressPrinter;
     if (terminal) {
-        core.panel().ConvertProgressLbl.setViewListener([&] {
+        progressPrinter = core.panel().ConvertProgressLbl.addViewListener([&] {
             const QString text = core.panel().ConvertProgressLbl.caption().trimmed();
             if (!text.endsWith(QLatin1Char('%')))
                 return; // "Wait..." and the like

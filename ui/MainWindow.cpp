@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "state/PanelModel.h"
+#include "state/ViewBinding.h"
 #include "ui/RoundButtonFace.h"
 #include "ui/ShellAnimator.h"
 #include "ui/WindowLook.h"
@@ -41,7 +42,7 @@ QFrame* panelFrame(Control& panel, QWidget* parent) {
     frame->setObjectName(panel.name());
     const auto sync = [&panel, frame] { frame->setVisible(panel.visible()); };
     sync();
-    panel.setViewListener(sync);
+    followControl(panel, frame, sync);
     return frame;
 }
 

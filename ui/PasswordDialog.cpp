@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "state/PanelModel.h"
 #include "ui/widgets/ControlWidget.h"
 
@@ -13,12 +14,9 @@ namespace kv {
 
 void showPasswordDialog(AppContext& ctx, QWidget* parent) {
     PanelModel& panel = ctx.panel;
-    const std::initializer_list<Control*> controls = {&panel.PasswordLbl,   &panel.PasswordEdit,
-                                                      &panel.EncryptionLbl, &panel.EncryptionBox,
-                                                      &panel.DeleteFileBox, &panel.OKPassBtn};
 
     QDialog dialog(parent);
-    dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, 56));
+    dialog.setWindowTitle(ctx.lang.text(LangSection::SPANEL, spanel_text::kArchiveSettingsTitle));
     auto* form = new QFormLayout(&dialog);
     form->addRow(createControlWidget(panel.PasswordLbl, &dialog),
                  createControlWidget(panel.PasswordEdit, &dialog));
@@ -31,10 +29,8 @@ void showPasswordDialog(AppContext& ctx, QWidget* parent) {
     if (auto* button = qobject_cast<QAbstractButton*>(ok))
         QObject::connect(button, &QAbstractButton::clicked, &dialog, &QDialog::accept);
 
+    // The widgets, and with them their listeners, go with the dialog.
     dialog.exec();
-    // The widgets go with the dialog: the controls stop mirroring into them.
-    for (Control* c : controls)
-        c->setViewListener({});
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "analysis/report/SendInfo.h"
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "encoder/OutputName.h"
@@ -33,13 +34,13 @@ MediaInfoForm::~MediaInfoForm() {
 
 void MediaInfoForm::formCreate() {
     const LanguageTable& lang = ctx_.lang;
-    texts_.openHint = lang.text(LangSection::GENERAL, 8);
-    texts_.saveHint = lang.text(LangSection::SPANEL, 64);
-    texts_.sendHint = lang.text(LangSection::SPANEL, 106);
-    texts_.sendLabel = lang.text(LangSection::SPANEL, 107);
-    texts_.emailInitial = lang.text(LangSection::SPANEL, 108);
-    texts_.sendButton = lang.text(LangSection::SPANEL, 109);
-    texts_.cancelButton = lang.text(LangSection::SPANEL, 60);
+    texts_.openHint = lang.text(LangSection::GENERAL, general_text::kMediaFileInformation);
+    texts_.saveHint = lang.text(LangSection::SPANEL, spanel_text::kSaveInformation);
+    texts_.sendHint = lang.text(LangSection::SPANEL, spanel_text::kSendInformation);
+    texts_.sendLabel = lang.text(LangSection::SPANEL, spanel_text::kUploadNotice);
+    texts_.emailInitial = lang.text(LangSection::SPANEL, spanel_text::kEmailPrompt);
+    texts_.sendButton = lang.text(LangSection::SPANEL, spanel_text::kSend);
+    texts_.cancelButton = lang.text(LangSection::SPANEL, spanel_text::kCancel);
     emailText_ = texts_.emailInitial;
     Q_EMIT changed();
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "state/JobState.h"
@@ -30,16 +31,17 @@ bool checkTools(AppContext& ctx, const std::function<bool()>& loadMediaInfo, boo
     };
     if (!isProgram(lib + QStringLiteral("HandBrakeCLI")))
         fail(QStringLiteral(" ERROR while loading HandBrakeCLI.exe"),
-             ctx.lang.text(LangSection::SPANEL, 90));
+             ctx.lang.text(LangSection::SPANEL, spanel_text::kEncoderMissing));
     if (!loadMediaInfo())
         fail(QStringLiteral(" ERROR while loading MediaInfo.dll"),
-             ctx.lang.text(LangSection::SPANEL, 91));
+             ctx.lang.text(LangSection::SPANEL, spanel_text::kMediaLibraryMissing));
     if (!isProgram(lib + QStringLiteral("youtube-dl")))
         fail(QStringLiteral(" ERROR while loading youtube-dl.exe"),
-             ctx.lang.text(LangSection::SPANEL, 92));
+             ctx.lang.text(LangSection::SPANEL, spanel_text::kDownloaderMissing));
     if (!ripperAvailable)
         fail(QStringLiteral(" ERROR while loading: lib\\BASSCDRipper.dll!"),
-             ctx.lang.text(LangSection::SPANEL, 93) + QStringLiteral(" lib\\BASSCDRipper.dll!"));
+             ctx.lang.text(LangSection::SPANEL, spanel_text::kToolMissing) +
+                 QStringLiteral(" lib\\BASSCDRipper.dll!"));
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cut/TimeMask.h"
 #include "state/Control.h"
+#include "state/ViewBinding.h"
 #include "ui/art/Artwork.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QLabel* label(Control& c, QWidget* parent) {
         l->setVisible(c.visible());
     };
     sync();
-    c.setViewListener(sync);
+    followControl(c, l, sync);
     return l;
 }
 
@@ -53,7 +54,7 @@ QLineEdit* timeField(Control& c, const QString& accessibleName, QWidget* parent)
         edit->setEnabled(c.enabled());
     };
     sync();
-    c.setViewListener(sync);
+    followControl(c, edit, sync);
     QObject::connect(edit, &QLineEdit::textEdited, edit,
                      [&c, edit] { c.setText(maskedTimeText(edit->displayText())); });
     return edit;
@@ -70,7 +71,7 @@ QToolButton* lockButton(Control& c, const QString& accessibleName, QWidget* pare
     lock->setToolTip(c.hint());
     const auto sync = [&c, lock] { lock->setChecked(c.checked()); };
     sync();
-    c.setViewListener(sync);
+    followControl(c, lock, sync);
     QObject::connect(lock, &QToolButton::clicked, lock, [&c, sync] {
         c.click();
         sync();
@@ -92,7 +93,7 @@ QSlider* timeline(Control& c, QWidget* parent) {
         slider->setValue(int(c.value()));
     };
     sync();
-    c.setViewListener(sync);
+    followControl(c, slider, sync);
     QObject::connect(slider, &QSlider::valueChanged, slider,
                      [&c](int value) { c.setValue(value); });
     return slider;
@@ -117,13 +118,6 @@ CutWindow::CutWindow(AppContext& ctx, QWidget* parent)
     form_.setTimerSwitch([this] { timer1_.start(); });
     build();
     addShortcuts();
-}
-
-CutWindow::~CutWindow() {
-    // The controls outlive this window: they must not call into its widgets.
-    for (Control* c : {&form_.SelFileLabel, &form_.tbTimeline, &form_.StartImg, &form_.StopImg,
-                       &form_.PlayerNotice, &form_.StartEdit, &form_.StopEdit})
-        c->setViewListener({});
 }
 
 void CutWindow::build() {

@@ -23,7 +23,6 @@ public:
     static constexpr int kClientHeight = 513;
 
     explicit CutWindow(AppContext& ctx, QWidget* parent = nullptr);
-    ~CutWindow() override;
 
     CutForm& form() { return form_; }
     MediaCutPlayer& player() { return player_; }

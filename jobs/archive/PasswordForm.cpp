@@ -2,9 +2,10 @@
 
 #include "app/AppContext.h"
 #include "app/Language.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "jobs/archive/StoredPassword.h"
 #include "list/VideoParam.h"
 #include "state/JobState.h"
@@ -12,14 +13,8 @@
 
 namespace kv {
 
-namespace {
-
-const QString kSection = QStringLiteral("Korvalin");
-
-} // namespace
-
 QString passwordFormCaption(const LanguageTable& lang) {
-    return lang.text(LangSection::SPANEL, 56);
+    return lang.text(LangSection::SPANEL, spanel_text::kArchiveSettingsTitle);
 }
 
 void reportUnreadablePassword(AppContext& ctx) {
@@ -32,25 +27,19 @@ void reportUnreadablePassword(AppContext& ctx) {
 
 void passwordFormCreate(AppContext& ctx) {
     PanelModel& p = ctx.panel;
-    p.PasswordLbl.setCaption(ctx.lang.text(LangSection::SPANEL, 58));
-    p.EncryptionLbl.setCaption(ctx.lang.text(LangSection::SPANEL, 57));
-    p.DeleteFileBox.setCaption(ctx.lang.text(LangSection::SPANEL, 63));
+    p.PasswordLbl.setCaption(ctx.lang.text(LangSection::SPANEL, spanel_text::kPassword));
+    p.EncryptionLbl.setCaption(ctx.lang.text(LangSection::SPANEL, spanel_text::kEncryption));
+    p.DeleteFileBox.setCaption(
+        ctx.lang.text(LangSection::SPANEL, spanel_text::kDeleteAfterArchive));
     p.OKPassBtn.setCaption(QStringLiteral("OK"));
     p.EncryptionBox.setItems({QStringLiteral("AES 128 bit"), QStringLiteral("AES 192 bit"),
                               QStringLiteral("AES 256 bit")});
     {
         // Showing the stored choices writes nothing back.
         HandlerBlock quiet(p);
-        const QString encryption =
-            ctx.settings.read(kSection, QStringLiteral("Encryption"), QStringLiteral("0"));
-        const int entry = encryption == QStringLiteral("0")   ? 0
-                          : encryption == QStringLiteral("1") ? 1
-                          : encryption == QStringLiteral("2") ? 2
-                                                              : -1;
-        p.EncryptionBox.setItemIndex(entry);
-        p.DeleteFileBox.setChecked(ctx.settings.read(kSection, QStringLiteral("DeleteAfter"),
-                                                     QStringLiteral("0")) != QStringLiteral("0"));
-        const QString stored = ctx.settings.read(kSection, QStringLiteral("Password"));
+        p.EncryptionBox.setItemIndex(readSetting(ctx.settings, SettingsKeys::Encryption));
+        p.DeleteFileBox.setChecked(readSetting(ctx.settings, SettingsKeys::DeleteAfter));
+        const QString stored = readSetting(ctx.settings, SettingsKeys::Password);
         const QByteArray key = archivePassphrase(ctx.settings);
         ctx.job.StoredPasswordUnreadable =
             !stored.isEmpty() && !storedPasswordReadable(stored, key);
@@ -67,14 +56,13 @@ void passwordFormCreate(AppContext& ctx) {
 void encryptionBoxChange(AppContext& ctx) {
     const int entry = ctx.panel.EncryptionBox.itemIndex();
     if (entry >= 0 && entry <= 2)
-        ctx.settings.write(kSection, QStringLiteral("Encryption"), QString::number(entry));
+        writeSetting(ctx.settings, SettingsKeys::Encryption, entry).reportedByHandler();
     generalUpdateVideoSettings(ctx); // a field of the selected entry's record
 }
 
 void deleteFileBoxClick(AppContext& ctx) {
-    ctx.settings.write(kSection, QStringLiteral("DeleteAfter"),
-                       ctx.panel.DeleteFileBox.checked() ? QStringLiteral("1")
-                                                         : QStringLiteral("0"));
+    writeSetting(ctx.settings, SettingsKeys::DeleteAfter, ctx.panel.DeleteFileBox.checked())
+        .reportedByHandler();
     generalUpdateVideoSettings(ctx);
 }
 
@@ -83,8 +71,9 @@ void okPassBtnClick(AppContext& ctx) {
     if (typed.isEmpty())
         return;
     ctx.job.StoredPasswordUnreadable = false;
-    ctx.settings.write(kSection, QStringLiteral("Password"),
-                       encipherStoredPassword(typed, archivePassphrase(ctx.settings)));
+    writeSetting(ctx.settings, SettingsKeys::Password,
+                 encipherStoredPassword(typed, archivePassphrase(ctx.settings)))
+        .reportedByHandler();
 }
 
 } // namespace kv

@@ -1,6 +1,6 @@
 #include "jobs/archive/StoredPassword.h"
 
-#include "app/SettingsFile.h"
+#include "app/SettingsKeys.h"
 #include "app/Windows1252.h"
 
 #include <nettle/blowfish.h>
@@ -26,13 +26,11 @@ bool setKey(blowfish_ctx& ctx, const QByteArray& passphrase) {
 } // namespace
 
 QByteArray builtInArchivePassphrase() {
-    return QByteArrayLiteral("KorvalinArchivePassphraseKv");
+    return QByteArray(SettingsKeys::PasswordKey.fallback.latin1());
 }
 
 QByteArray archivePassphrase(const SettingsFile& settings) {
-    const QString value = settings.read(QStringLiteral("Korvalin"), QStringLiteral("PasswordKey"),
-                                        QString::fromLatin1(builtInArchivePassphrase()));
-    return toWindows1252(value.trimmed());
+    return toWindows1252(readSetting(settings, SettingsKeys::PasswordKey).trimmed());
 }
 
 namespace {

@@ -361,8 +361,8 @@ TEST(StartupLanguage, LangInLowerCaseLoadsTheCapitalisedEntry) {
     const QString folder = tc.path("languages");
     QDir().mkpath(folder);
     writeBytes(folder + "/de.txt", joined(germanLines()));
-    SettingsFile::writeDefault(tc.settings.path(), defaultSettingsLines());
-    tc.settings.write(settingsSection(), "Lang", "german");
+    ASSERT_TRUE(SettingsFile::writeDefault(tc.settings.path(), defaultSettingsLines()));
+    ASSERT_TRUE(tc.settings.write(settingsSection(), "Lang", "german"));
 
     QStringList files;
     EXPECT_EQ(applyStartupLanguage(tc.ctx, folder, "English", &files), "German");

@@ -78,8 +78,9 @@ protected:
     }
 
     void start(const QString& interfaceLanguage = QStringLiteral("English")) {
-        if (!QFileInfo::exists(tc.settings.path()))
-            SettingsFile::writeDefault(tc.settings.path(), defaultSettingsLines());
+        if (!QFileInfo::exists(tc.settings.path())) {
+            ASSERT_TRUE(SettingsFile::writeDefault(tc.settings.path(), defaultSettingsLines()));
+        }
         initialisePanelItems(tc.panel, languageNames(), languageCodes());
         installSettingsHandlers(tc.ctx, hooks);
         readSettingsFirstHalf(tc.ctx, hooks);
@@ -449,8 +450,8 @@ TEST_F(SettingsStart, SubtitleChoiceIsStoredOnceByTheProgramsRoutine) {
     std::vector<QString> seenBefore;
     hooks.subtitleGroupEnabling = [this, &seenBefore] {
         seenBefore.push_back(stored("KeepSub"));
-        tc.settings.write(kSection, "KeepSub",
-                          QString::number(tc.panel.SubtitleGroup.itemIndex() + 1));
+        EXPECT_TRUE(tc.settings.write(kSection, "KeepSub",
+                                      QString::number(tc.panel.SubtitleGroup.itemIndex() + 1)));
     };
     start();
     seenBefore.clear();

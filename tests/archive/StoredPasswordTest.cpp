@@ -90,10 +90,10 @@ protected:
 };
 
 TEST_F(PasswordFormTest, ShowsStoredChoicesWithoutWritingThem) {
-    t.settings.write("Korvalin", "Encryption", "2");
-    t.settings.write("Korvalin", "DeleteAfter", "1");
-    t.settings.write("Korvalin", "Password",
-                     encipherStoredPassword(QStringLiteral("secret"), kKey));
+    ASSERT_TRUE(t.settings.write("Korvalin", "Encryption", "2"));
+    ASSERT_TRUE(t.settings.write("Korvalin", "DeleteAfter", "1"));
+    ASSERT_TRUE(t.settings.write("Korvalin", "Password",
+                                 encipherStoredPassword(QStringLiteral("secret"), kKey)));
     const QByteArray before = iniBytes();
     passwordFormCreate(t.ctx);
     EXPECT_EQ(t.panel.EncryptionBox.itemIndex(), 2);
@@ -104,7 +104,7 @@ TEST_F(PasswordFormTest, ShowsStoredChoicesWithoutWritingThem) {
 }
 
 TEST_F(PasswordFormTest, UnknownEncryptionSelectsNothing) {
-    t.settings.write("Korvalin", "Encryption", "7");
+    ASSERT_TRUE(t.settings.write("Korvalin", "Encryption", "7"));
     passwordFormCreate(t.ctx);
     EXPECT_EQ(t.panel.EncryptionBox.itemIndex(), -1);
     EXPECT_FALSE(t.panel.DeleteFileBox.checked());
@@ -162,7 +162,7 @@ TEST_F(PasswordFormTest, EmptyFieldKeepsTheStoredPasswordBlanksRemoveIt) {
 TEST_F(PasswordFormTest, PassphraseIsASettingWithTheBuiltInDefault) {
     EXPECT_EQ(archivePassphrase(t.settings), kKey);
     EXPECT_EQ(kKey.size(), 27);
-    t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb");
+    ASSERT_TRUE(t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb"));
     passwordFormCreate(t.ctx);
     t.panel.PasswordEdit.setText(QStringLiteral("pw"));
     t.panel.OKPassBtn.click();
@@ -175,8 +175,8 @@ TEST_F(PasswordFormTest, PassphraseIsASettingWithTheBuiltInDefault) {
 TEST_F(PasswordFormTest, PasswordStoredUnderAnotherKeyIsReportedAndNotShown) {
     const QString stored = encipherStoredPassword(QStringLiteral("film night"), kKey);
     EXPECT_TRUE(storedPasswordReadable(stored, kKey));
-    t.settings.write("Korvalin", "Password", stored);
-    t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb");
+    ASSERT_TRUE(t.settings.write("Korvalin", "Password", stored));
+    ASSERT_TRUE(t.settings.write("Korvalin", "PasswordKey", "SomeOtherLettersForTheKeyAb"));
     EXPECT_FALSE(storedPasswordReadable(stored, "SomeOtherLettersForTheKeyAb"));
     passwordFormCreate(t.ctx);
     EXPECT_TRUE(t.job.StoredPasswordUnreadable);

@@ -53,7 +53,7 @@ public:
         });
         QObject::connect(rip.get(), &CdRip::fileWritten,
                          [this](const QString& f) { reported.append(f); });
-        t.panel.AProgressLbl.setViewListener(
+        captionsFollowed = t.panel.AProgressLbl.addViewListener(
             [this] { captions.append(t.panel.AProgressLbl.caption()); });
     }
 
@@ -87,6 +87,7 @@ public:
     bool ended = false;
     QStringList reported;
     QStringList captions;
+    ListenerConnection captionsFollowed;
     QString startCaption;
 };
 
@@ -205,7 +206,7 @@ TEST_F(CdRipRun, CancellingLeavesNoPartialFileAndEndsCleanly) {
     rip->enumarateDrives();
     QObject::connect(rip.get(), &CdRip::ripFinished, [] {});
     bool cancelled = false;
-    t.panel.AProgress.setViewListener([&] {
+    const ListenerConnection stopper = t.panel.AProgress.addViewListener([&] {
         if (!cancelled && t.panel.AProgress.value() > 0) {
             cancelled = true;
             rip->ripStopBtnClick();

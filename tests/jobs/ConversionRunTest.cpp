@@ -167,7 +167,7 @@ TEST_F(ConversionRun, StopEndsTheSecondEntryAndThePassGoesOn) {
 
     // Stop once the second entry's encoder reports progress.
     bool stopped = false;
-    core->panel().ConvertProgressLbl.setViewListener([&] {
+    const ListenerConnection stopper = core->panel().ConvertProgressLbl.addViewListener([&] {
         if (!stopped && core->job().CurrentIndex == 1 &&
             core->panel().ConvertProgressLbl.caption().contains(QLatin1Char('%'))) {
             stopped = true;

@@ -66,7 +66,7 @@ protected:
         return SettingsFile(dir.filePath("kv.ini")).read("Korvalin", key, "<absent>");
     }
     void store(const char* key, const char* value) {
-        SettingsFile(dir.filePath("kv.ini")).write("Korvalin", key, value);
+        EXPECT_TRUE(SettingsFile(dir.filePath("kv.ini")).write("Korvalin", key, value));
     }
 
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace kv {
@@ -148,7 +149,7 @@ TEST(SettingsFile, KilledWriterLeavesACompleteFile) {
         if (child == 0) {
             SettingsFile settings(path);
             for (int i = 0;; ++i)
-                settings.write("Korvalin", "Value", i % 2 ? "odd" : "even");
+                std::ignore = settings.write("Korvalin", "Value", i % 2 ? "odd" : "even");
         }
         usleep(20000 + round * 7000);
         kill(child, SIGKILL);

@@ -89,3 +89,80 @@ TEST(Control, SpinArrowStepsTheValueThenRunsTheArrowHandler) {
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(ControlListeners, EveryListenerFollowsUntilItsConnectionEnds) {
+    PanelModel panel;
+    Control& box = panel.DecombBox;
+    QStringList heard;
+    ListenerConnection first = box.addViewListener([&] { heard.append("first"); });
+    ListenerConnection second = box.addViewListener([&] { heard.append("second"); });
+    {
+        const ListenerConnection third = box.addViewListener([&] { heard.append("third"); });
+        box.setChecked(true);
+    }
+    EXPECT_EQ(heard, QStringList({"first", "second", "third"}));
+
+    heard.clear();
+    first.disconnect();
+    EXPECT_FALSE(first.connected());
+    box.setChecked(false);
+    EXPECT_EQ(heard, QStringList({"second"}));
+
+    // A connection moved on keeps its listener; the moved-from one holds none.
+    heard.clear();
+    ListenerConnection moved = std::move(second);
+    EXPECT_FALSE(second.connected()); // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(moved.connected());
+    box.setEnabled(false);
+    EXPECT_EQ(heard, QStringList({"second"}));
+
+    // Assigning over a connection ends the listener it held.
+    heard.clear();
+    moved = box.addViewListener([&] { heard.append("fourth"); });
+    box.setEnabled(true);
+    EXPECT_EQ(heard, QStringList({"fourth"}));
+}
+
+TEST(ControlListeners, ListenersChangingTheListDuringANotification) {
+    PanelModel panel;
+    Control& label = panel.ConvertProgressLbl;
+    QStringList heard;
+    ListenerConnection self;
+    ListenerConnection later;
+    ListenerConnection added;
+    // Ends itself on its first call and ends the one after it; adds another.
+    self = label.addViewListener([&] {
+        heard.append("self");
+        self.disconnect();
+        later.disconnect();
+        added = label.addViewListener([&] { heard.append("added"); });
+    });
+    const ListenerConnection middle = label.addViewListener([&] { heard.append("middle"); });
+    later = label.addViewListener([&] { heard.append("later"); });
+
+    label.setCaption(QStringLiteral("1%"));
+    // Ended during the round: not called after its end; added: next round.
+    EXPECT_EQ(heard, QStringList({"self", "middle"}));
+    heard.clear();
+    label.setCaption(QStringLiteral("2%"));
+    EXPECT_EQ(heard, QStringList({"middle", "added"}));
+}
+
+TEST(ControlListeners, AConnectionMayOutliveItsControl) {
+    ListenerConnection orphan;
+    int calls = 0;
+    {
+        Control control(QStringLiteral("Gone"), Control::Kind::Label);
+        orphan = control.addViewListener([&] { ++calls; });
+        control.setCaption(QStringLiteral("x"));
+    }
+    EXPECT_FALSE(orphan.connected());
+    orphan.disconnect(); // does nothing: the control is gone
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace kv

@@ -1,6 +1,7 @@
 #include "ui/widgets/ControlWidget.h"
 
 #include "state/Control.h"
+#include "state/ViewBinding.h"
 #include "ui/art/Artwork.h"
 #include "ui/widgets/ControlTexts.h"
 #include "ui/widgets/PictureLabel.h"
@@ -112,7 +113,7 @@ QWidget* makeRadioGroup(Control& c, QWidget* parent) {
         if (id != c.itemIndex())
             c.userSelect(id);
     });
-    c.setViewListener(rebuild);
+    followControl(c, box, rebuild);
     return box;
 }
 
@@ -135,7 +136,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(b, c, b->text());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, b, sync);
         return b;
     }
     case Control::Kind::CheckBox: {
@@ -148,7 +149,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(b, c, b->text());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, b, sync);
         return b;
     }
     case Control::Kind::RadioGroup:
@@ -162,7 +163,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(box, c, c.caption());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, box, sync);
         return box;
     }
     case Control::Kind::ListBox: {
@@ -183,7 +184,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(list, c, c.caption());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, list, sync);
         return list;
     }
     case Control::Kind::SpinEdit: {
@@ -198,7 +199,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(spin, c, c.caption());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, spin, sync);
         return spin;
     }
     case Control::Kind::Edit: {
@@ -212,7 +213,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(edit, c, c.caption());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, edit, sync);
         return edit;
     }
     case Control::Kind::ProgressBar: {
@@ -223,7 +224,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
             mirrorCommon(bar, c, c.caption());
         };
         sync();
-        c.setViewListener(sync);
+        followControl(c, bar, sync);
         return bar;
     }
     case Control::Kind::Label:
@@ -256,7 +257,7 @@ QWidget* createControlWidget(Control& c, QWidget* parent, const QString& fallbac
         nameBuddyByLabel(label);
     };
     sync();
-    c.setViewListener(sync);
+    followControl(c, label, sync);
     return label;
 }
 

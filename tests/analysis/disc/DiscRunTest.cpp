@@ -116,7 +116,7 @@ TEST_F(DiscRun, DvdFolderConvertsFromItsVideoTsFolderUnderItsName) {
     // progress must still be read.
     QStringList progress;
     Control& label = core->panel().ConvertProgressLbl;
-    label.setViewListener([&] {
+    const ListenerConnection progressFollowed = label.addViewListener([&] {
         if (label.caption().trimmed().endsWith(u'%'))
             progress << label.caption();
     });
