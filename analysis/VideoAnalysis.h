@@ -20,6 +20,11 @@ void analyseVideoFile(AppContext& ctx);
 // is set. Names no output and starts nothing.
 void analyseVideoSource(AppContext& ctx);
 
+// A job outside the queue (an analysis on adding, a sample on request) takes
+// the panel's choices as its inputs when it starts; a queued job froze its
+// own when it took its entry.
+void takePanelInputs(AppContext& ctx);
+
 // The unreadable source: message SPANEL 94, the event line when LogDetails
 // is set, the size list disabled and JobFailed set.
 void reportUnreadableSource(AppContext& ctx);

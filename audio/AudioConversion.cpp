@@ -1,6 +1,7 @@
 #include "audio/AudioConversion.h"
 
 #include "analysis/MediaInfoLibrary.h"
+#include "analysis/VideoAnalysis.h"
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
@@ -33,6 +34,7 @@ QString quoted(const QString& path) {
 } // namespace
 
 void analyseAudioFile(AppContext& ctx) {
+    takePanelInputs(ctx);
     JobState& job = ctx.job;
     job.facts.SourceVideoBitrate.clear();
     {
@@ -89,7 +91,7 @@ void analyseAudioFile(AppContext& ctx) {
 
 void buildAndStartAudioEncoder(AppContext& ctx) {
     static const char* const kRates[] = {"128", "160", "192", "256", "320"};
-    const int entry = ctx.panel.AABitrateBox.itemIndex();
+    const int entry = ctx.job.inputs.mp3BitrateItem;
     if (entry >= 0 && entry < 5)
         ctx.job.LameBitrateArgs = QStringLiteral("-b ") + QLatin1String(kRates[entry]);
     buildAudioOutputName(ctx);
@@ -234,7 +236,7 @@ void cpATerminate(AppContext& ctx, int exitCode,
             finished(outcome);
     };
     ctx.job.ArchiveError.clear();
-    if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
+    if (ctx.job.inputs.makeArchive && jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, mp3, archivePath, rest);
         return;
     }

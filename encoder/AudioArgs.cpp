@@ -69,23 +69,20 @@ void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
     ctx.log.add(label + marksText(marks) + QLatin1Char('%'));
 }
 
-// Ticks "Keep every audio" with exactly one run of its click handler, whether
-// or not a view has wired that handler to the box.
+// The job keeps every audio track from now on, and shows it.
 void tickKeepAllAudio(AppContext& ctx) {
-    {
-        HandlerBlock block(ctx.panel);
-        ctx.panel.KeepAllAudioBox.setChecked(true);
-    }
-    keepAllAudioBoxClick(ctx);
+    ctx.job.inputs.keepAllAudio = true;
+    if (ctx.job.display.keepAllAudioTicked)
+        ctx.job.display.keepAllAudioTicked();
 }
 
 // Chooses the tracks of a source with several audio streams.
 void chooseAmongTracks(AppContext& ctx, int codecItem) {
     const SourceFacts& facts = ctx.job.facts;
-    const QString language = ctx.panel.AudioLang.text();
+    const QString language = ctx.job.inputs.audioLang;
     CommandPieces& p = ctx.job.pieces;
 
-    const bool keepAllMarking = ctx.panel.KeepAllAudioBox.checked();
+    const bool keepAllMarking = ctx.job.inputs.keepAllAudio;
     AudioMarks marks = keepAllMarking ? markTagged(facts) : markByLanguage(facts, language);
     logMarks(ctx, marks, keepAllMarking);
 
@@ -96,7 +93,7 @@ void chooseAmongTracks(AppContext& ctx, int codecItem) {
     }
 
     const QString encoder = audioEncoderName(codecItem);
-    if (ctx.panel.KeepAllAudioBox.checked()) {
+    if (ctx.job.inputs.keepAllAudio) {
         QStringList slots, encoders;
         for (int slot = 0; slot < int(marks.size()); ++slot) {
             if (!marks[slot])
@@ -212,18 +209,19 @@ void keepAllAudioBoxClick(AppContext& ctx) {
 }
 
 void buildAudioArgs(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
+    const JobInputs& in = ctx.job.inputs;
     CommandPieces& p = ctx.job.pieces;
 
-    p.AudioBitrateArgs = audioBitrateValue(panel.ABitrateBox.itemIndex());
+    p.AudioBitrateArgs = audioBitrateValue(in.audioBitrateItem);
     p.SampleRateArgs = QStringLiteral(" -R 48");
     p.DrcArgs = QStringLiteral(" -D 0");
-    p.GainArgs = QStringLiteral(" --gain ") + QString::number(qRound(panel.GainSpin.value()));
-    mixdownChange(ctx);
+    p.GainArgs = QStringLiteral(" --gain ") + QString::number(qRound(in.gain));
+    if (in.mixdownItem >= 0)
+        p.MixdownArgs = mixdownOption(in.mixdownItem);
 
     p.AudioTrackArgs.clear();
     p.AudioEncoderArgs.clear();
-    const int codecItem = panel.AudioCodecBox.itemIndex();
+    const int codecItem = in.audioCodecItem;
     const int trackCount = ctx.job.facts.AudioTrackCount;
     if (trackCount == 1) {
         p.AudioTrackArgs = QStringLiteral("1");

@@ -214,7 +214,7 @@ void startVideoEncoder(AppContext& ctx) {
     ctx.log.add(RunLog::separator());
 
     if (job.DiscJob) {
-        if (job.DvdDisc || panel.ConvertAllVideoFilesBox.checked()) {
+        if (job.DvdDisc || job.inputs.convertAllVideoFiles) {
             const qsizetype slash = p.InputPath.lastIndexOf(QLatin1Char('/'));
             p.InputPath = slash >= 0 ? p.InputPath.left(slash) : QString();
         }

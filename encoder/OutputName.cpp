@@ -7,7 +7,6 @@
 #include "encoder/PictureOptions.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <QRandomGenerator>
 
@@ -107,8 +106,7 @@ void buildOutputName(AppContext& ctx) {
 
     timeProc(ctx);
 
-    p.ContainerExt =
-        containerExtension(ctx.panel.FormatGroupBox.itemIndex(), ctx.panel.PresetsBox.itemIndex());
+    p.ContainerExt = containerExtension(ctx.job.inputs.formatItem, ctx.job.inputs.profile);
     detail(ctx, percentLine(QStringLiteral(" Output format: "), p.ContainerExt));
 
     const qsizetype slash = p.InputPath.lastIndexOf(QLatin1Char('/'));

@@ -38,9 +38,9 @@ QString pxItem(int width) {
 void widthAndHeight(AppContext& ctx) {
     const SourceFacts& facts = ctx.job.facts;
     CommandPieces& p = ctx.job.pieces;
-    const Control& resize = ctx.panel.ResizeBox;
+    const JobInputs& in = ctx.job.inputs;
 
-    QString r = resize.text();
+    QString r = in.resizeText;
     const qsizetype px = r.indexOf(QStringLiteral(" px"));
     if (px >= 0)
         r.truncate(px);
@@ -70,9 +70,9 @@ void widthAndHeight(AppContext& ctx) {
         {kProfile576p, 720, "576"},
         {kProfile720p, 1280, "720"},
     }};
-    const int profile = ctx.panel.PresetsBox.itemIndex();
+    const int profile = in.profile;
     for (const FixedSize& fixed : kFixed) {
-        if (profile != fixed.profile || !resize.items().contains(pxItem(fixed.width)))
+        if (profile != fixed.profile || !in.resizeItems.contains(pxItem(fixed.width)))
             continue;
         p.WidthArgs = widthOption + QString::number(fixed.width);
         if (facts.SourceHeight == QLatin1String(fixed.height))
@@ -96,7 +96,7 @@ QString tuneOption(int tuneItem) {
 
 void pictureStep(AppContext& ctx) {
     CommandPieces& p = ctx.job.pieces;
-    if (ctx.panel.NoCropBox.checked()) {
+    if (ctx.job.inputs.noCrop) {
         p.CropArgs = QStringLiteral("--crop 0:0:0:0");
         detail(ctx, QStringLiteral(" Crop: ") + p.CropArgs);
     } else {
@@ -104,7 +104,7 @@ void pictureStep(AppContext& ctx) {
         detail(ctx, QStringLiteral(" Crop: Auto"));
     }
 
-    if (ctx.panel.DecombBox.checked()) {
+    if (ctx.job.inputs.decomb) {
         p.DecombArgs = QStringLiteral("--decomb");
         detail(ctx, QStringLiteral(" Decomb: ") + p.DecombArgs);
     } else {
@@ -118,7 +118,7 @@ void pictureStep(AppContext& ctx) {
                            : QString();
     detail(ctx, QStringLiteral(" Detelecine: %") + p.DetelecineArgs + QLatin1Char('%'));
 
-    p.TuneArgs = tuneOption(ctx.panel.TuneBox.itemIndex());
+    p.TuneArgs = tuneOption(ctx.job.inputs.tuneItem);
 
     widthAndHeight(ctx);
 }
@@ -144,15 +144,15 @@ void rebuildResizeList(AppContext& ctx) {
     const int width = ctx.job.facts.SourceWidth.toInt(&ok);
     if (!ok || width == 0 || ctx.job.ResizeChosen)
         return;
-    Control& resize = ctx.panel.ResizeBox;
-    resize.setEnabled(true);
     QStringList items{ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)};
     for (int step : kResizeWidths)
         if (width >= step)
             items.append(pxItem(step));
-    resize.setItems(items);
-    resize.setItemIndex(0);
+    ctx.job.inputs.resizeItems = items;
+    ctx.job.inputs.resizeText = items.first();
     ctx.job.ResizeChosen = false;
+    if (ctx.job.display.sizeList)
+        ctx.job.display.sizeList(items);
 }
 
 QString frameRateOption(const QString& sourceFrameRate) {

@@ -203,8 +203,8 @@ void buildPresetArgs(AppContext& ctx) {
     p.DetelecineArgs.clear();
     p.VfrArgs.clear();
 
-    const int profile = ctx.panel.PresetsBox.itemIndex();
-    p.ContainerExt = containerExtension(ctx.panel.FormatGroupBox.itemIndex(), profile);
+    const int profile = ctx.job.inputs.profile;
+    p.ContainerExt = containerExtension(ctx.job.inputs.formatItem, profile);
 
     if (!inTable(profile))
         return;

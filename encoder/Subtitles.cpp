@@ -82,8 +82,8 @@ void chooseSubtitles(AppContext& ctx) {
     if (details)
         logTextStreams(ctx);
 
-    const int choice = ctx.panel.SubtitleGroup.itemIndex();
-    const QString language = ctx.panel.SubtitleLang.text();
+    const int choice = ctx.job.inputs.subtitleChoice;
+    const QString language = ctx.job.inputs.subtitleLang;
     if (choice == KeepOwn) {
         p.SubtitleTracks = ownLanguageSubtitle(facts, language);
         if (facts.TextTrackCount > 1)
@@ -102,7 +102,7 @@ void chooseSubtitles(AppContext& ctx) {
                     QLatin1Char('%'));
     }
 
-    const QString path = ctx.panel.ExternalSubEdit.text();
+    const QString path = ctx.job.inputs.externalSub;
     if (choice == UseExternal && !path.isEmpty()) {
         p.ExternalSubPath = path;
         p.ExternalSubArgs = kSrtFile + QLatin1Char(' ') + kSrtOptions.join(QLatin1Char(' '));

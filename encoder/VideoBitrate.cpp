@@ -63,40 +63,48 @@ std::optional<int> ladderBitrate(int sourceWidth) {
 }
 
 void buildVideoBitrateArgs(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
+    JobInputs& in = ctx.job.inputs;
     QString& args = ctx.job.pieces.VideoBitrateArgs;
-    Control& spin = panel.VBitrateSpin;
-    const bool custom = panel.PresetsBox.itemIndex() == kCustomProfile;
+    const bool custom = in.profile == kCustomProfile;
+    // The value the job encodes with, shown in the spin.
+    const auto setBitrate = [&ctx, &in](double value) {
+        value = in.boundedVideoBitrate(value);
+        if (value == in.videoBitrate)
+            return;
+        in.videoBitrate = value;
+        if (ctx.job.display.videoBitrate)
+            ctx.job.display.videoBitrate(value);
+    };
 
-    if (panel.AutoBitrateBox.checked()) {
+    if (in.autoBitrate) {
         const int width = readInt(ctx.job.facts.SourceWidth).value_or(0);
         if (width != 0)
             if (const std::optional<int> rate = ladderBitrate(width))
-                spin.setValue(*rate);
+                setBitrate(*rate);
         ctx.log.add(QStringLiteral(" Auto Video Bitrate enabled: %") +
-                    QString::number(qint64(std::trunc(spin.value()))) + QLatin1Char('%'));
+                    QString::number(qint64(std::trunc(in.videoBitrate))) + QLatin1Char('%'));
     }
 
-    if (panel.OriginalBitrateBox.checked()) {
+    if (in.originalBitrate) {
         // A source rate that is not a whole number keeps the spin value, and
         // the custom profile then passes that value instead of the bad text.
         if (const std::optional<int> source = readInt(args)) {
-            spin.setValue(*source);
+            setBitrate(*source);
             if (custom)
                 args = QStringLiteral("-b ") + args;
         } else if (custom) {
-            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+            args = QStringLiteral("-b ") + QString::number(wholeValue(in.videoBitrate));
         }
         ctx.log.add(QStringLiteral(" Video bitrate: original used."));
     } else {
         const int cap = readInt(args).value_or(kUnknownSourceRate);
-        if (cap < spin.value()) {
-            spin.setValue(cap);
+        if (cap < in.videoBitrate) {
+            setBitrate(cap);
             ctx.log.add(
                 QStringLiteral(" Video bitrate: the auto bitrate is higher than the original."));
         }
         if (custom)
-            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+            args = QStringLiteral("-b ") + QString::number(wholeValue(in.videoBitrate));
         ctx.log.add(QStringLiteral(" Video bitrate: %") + args + QLatin1Char('%'));
     }
 

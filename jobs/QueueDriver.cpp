@@ -90,7 +90,20 @@ void QueueDriver::applyEntrySettings(int index) {
     ctx_.job.EntryStopTime = record.StopTime;
 }
 
+AppContext& QueueDriver::makeJob(quint64 id) {
+    job_ = std::make_unique<QueuedJob>(ctx_, id);
+    return job_->context();
+}
+
+void QueueDriver::endJob() {
+    if (!job_)
+        return;
+    job_->handBack();
+    job_.reset();
+}
+
 void QueueDriver::takeEntry() {
+    endJob();
     JobState& job = ctx_.job;
     if (job.DiscJob) {
         takeDisc();
@@ -127,9 +140,12 @@ void QueueDriver::takeEntry() {
         onlineCase(index);
         return;
     }
+    // The panel shows the entry being worked; its job freezes it from there.
+    applyEntrySettings(index);
+    AppContext& jobCtx = makeJob(id);
     if (steps_.mainMediaInfoProc)
-        steps_.mainMediaInfoProc();
-    if (job.SourceHasVideo)
+        steps_.mainMediaInfoProc(jobCtx);
+    if (jobCtx.job.SourceHasVideo)
         videoCase(index);
     else
         audioCase(index);
@@ -139,11 +155,11 @@ void QueueDriver::takeEntry() {
         return; // jobEnded moves on
     }
     // Nothing started (the analysis refused the entry): report it and go on.
+    const QString reason = jobCtx.job.FailureReason;
     report({source,
             {},
             false,
-            job.FailureReason.isEmpty() ? QStringLiteral("the source is corrupt or not supported")
-                                        : job.FailureReason});
+            reason.isEmpty() ? QStringLiteral("the source is corrupt or not supported") : reason});
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
@@ -170,9 +186,11 @@ void QueueDriver::convertDownloaded(quint64 id) {
         job.CurrentIndex = index;
         job.CurrentSource = ctx_.list->record(index).FileName;
         job.JobFailed = false;
+        applyEntrySettings(index);
+        AppContext& jobCtx = makeJob(id);
         if (steps_.mainMediaInfoProc)
-            steps_.mainMediaInfoProc();
-        if (job.SourceHasVideo)
+            steps_.mainMediaInfoProc(jobCtx);
+        if (jobCtx.job.SourceHasVideo)
             videoCase(index);
         else
             audioCase(index);
@@ -216,12 +234,12 @@ void QueueDriver::takeDisc() {
 }
 
 void QueueDriver::videoCase(int index) {
-    JobState& job = ctx_.job;
-    const bool wantsSample = ctx_.list->record(index).AlwaysMakeASample;
+    AppContext& jobCtx = job_->context();
+    JobState& job = jobCtx.job;
+    const bool wantsSample = job.inputs.alwaysMakeASample;
     if (job.LogDetails)
         ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
                      QStringLiteral(") name: ") + job.CurrentSource);
-    applyEntrySettings(index);
     if (job.LogDetails) {
         ctx_.log.add(QStringLiteral(" -------------- PData Section --------------"));
         ctx_.log.add(steps_.selectedSignature ? steps_.selectedSignature() : QString());
@@ -233,21 +251,21 @@ void QueueDriver::videoCase(int index) {
     if (wantsSample && job.LogDetails)
         ctx_.log.add(QStringLiteral(" Sample too: yes."));
     if (steps_.analyseVideoFile)
-        steps_.analyseVideoFile();
+        steps_.analyseVideoFile(jobCtx);
 }
 
 void QueueDriver::audioCase(int index) {
-    JobState& job = ctx_.job;
+    AppContext& jobCtx = job_->context();
+    JobState& job = jobCtx.job;
     if (job.LogDetails)
         ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
                      QStringLiteral(") name: ") + job.CurrentSource);
-    applyEntrySettings(index);
     if (job.LogDetails)
         ctx_.log.writeFile();
     createFolder(job.AudioOutputFolder);
     job.SampleMode = false;
     if (steps_.analyseAudioFile)
-        steps_.analyseAudioFile();
+        steps_.analyseAudioFile(jobCtx);
 }
 
 void QueueDriver::report(const JobOutcome& outcome) {
@@ -277,6 +295,7 @@ void QueueDriver::jobEnded(const JobOutcome& outcome) {
 }
 
 void QueueDriver::finishPass() {
+    endJob();
     running_ = false;
     waitingForJob_ = false;
     worked_.clear();

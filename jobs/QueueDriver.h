@@ -1,19 +1,24 @@
 #pragma once
 
 #include "jobs/JobOutcome.h"
+#include "jobs/QueuedJob.h"
 
 #include <QObject>
 #include <QSet>
+
+#include <memory>
 
 namespace kv {
 
 struct AppContext;
 
-// The steps a pass runs for the kinds of entries.
+// The steps a pass runs for the kinds of entries, on the context they are
+// given (a queued job's own).
 struct QueueSteps {
-    std::function<void()> mainMediaInfoProc;
-    std::function<void()> analyseVideoFile; // starts the encoder unless the analysis fails
-    std::function<void()> analyseAudioFile; // starts the MP3 encoder
+    std::function<void(AppContext&)> mainMediaInfoProc;
+    // Starts the encoder unless the analysis fails.
+    std::function<void(AppContext&)> analyseVideoFile;
+    std::function<void(AppContext&)> analyseAudioFile; // starts the MP3 encoder
     // The settings signature of the selected entry's record.
     std::function<QString()> selectedSignature;
     // SetVideoParam for entry i.
@@ -57,6 +62,9 @@ public:
     void convertStopBtnClick();
 
     void setOutcomeSink(JobOutcomeSink sink) { outcomeSink_ = std::move(sink); }
+    // The context of the entry's job being worked; the window's own outside
+    // such a job (a sample on request, a disc run).
+    AppContext& jobContext() { return job_ ? job_->context() : ctx_; }
     // Reports a source that ended before any job, as the pass reports its
     // entries.
     void reportOutcome(const JobOutcome& outcome) { report(outcome); }
@@ -74,6 +82,9 @@ private:
     void videoCase(int index);
     void audioCase(int index);
     void applyEntrySettings(int index);
+    // The entry's job: frozen from the window now, its steps run on it.
+    AppContext& makeJob(quint64 id);
+    void endJob();
     void finishPass();
     void report(const JobOutcome& outcome);
     bool toolRunning() const;
@@ -86,6 +97,7 @@ private:
     bool startAfterJob_ = false; // asked for while a job outside a pass ran
     QSet<quint64> worked_;       // ids of the entries this pass has taken
     bool discTaken_ = false;     // a disc run has started its disc's job
+    std::unique_ptr<QueuedJob> job_;
 };
 
 } // namespace kv

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "state/CommandPieces.h"
+#include "state/JobDisplay.h"
+#include "state/JobInputs.h"
 #include "state/SourceFacts.h"
 
 #include <QString>
@@ -77,6 +79,13 @@ struct JobState {
     // applies the entry (the analysis rewrites the cut fields on the panel).
     QString EntryStartTime = QStringLiteral("00:00:00");
     QString EntryStopTime = QStringLiteral("00:00:00");
+
+    // The panel's choices the job works with, and whether a job froze them
+    // when it took its entry (else each analysis takes them from the panel).
+    JobInputs inputs;
+    bool InputsFrozen = false;
+    // Where the job shows its decisions; empty hooks show nothing.
+    JobDisplay display;
 
     SourceFacts facts;
     CommandPieces pieces;

@@ -34,6 +34,7 @@
 #include "list/ListOperations.h"
 #include "list/SettingsSignature.h"
 #include "list/VideoParam.h"
+#include "state/rules/PanelJobDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
       log_(appFolder + QStringLiteral("log.txt")), ctx_{panel_, job_,  settings_,
                                                         log_,   lang_, messages} {
     job_.AppFolder = std::move(appFolder);
+    job_.display = panelJobDisplay(ctx_);
     ctx_.desktop = &desktop;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
@@ -141,9 +143,9 @@ void Korvalin::createRunners() {
     videoRunner_->setSilenceLimit(encoderSilenceLimit());
 
     QueueSteps steps;
-    steps.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
-    steps.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
-    steps.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
+    steps.mainMediaInfoProc = [](AppContext& job) { mainMediaInfoProc(job); };
+    steps.analyseVideoFile = [](AppContext& job) { analyseVideoFile(job); };
+    steps.analyseAudioFile = [](AppContext& job) { analyseAudioFile(job); };
     steps.selectedSignature = [this] {
         const int i = list_->selectedIndex();
         return i < 0 ? QString() : convertParametersToString(list_->record(i));
@@ -180,8 +182,11 @@ std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
 }
 
 void Korvalin::videoJobEnded(int exitCode) {
+    // The job that ran: the queue's entry job, or the window's own (a sample
+    // on request, a disc).
+    AppContext& job = queue_->jobContext();
     VideoJobEndHooks hooks;
-    hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
+    hooks.analyseVideoFile = [&job] { analyseVideoFile(job); };
     QString silence;
     if (videoRunner_ && videoRunner_->lastRunSilenced()) {
         const auto limit =
@@ -198,11 +203,12 @@ void Korvalin::videoJobEnded(int exitCode) {
         }
         queue_->jobEnded(outcome);
     };
-    cpTerminate(ctx_, exitCode, hooks);
+    cpTerminate(job, exitCode, hooks);
 }
 
 void Korvalin::audioJobEnded(int exitCode) {
-    cpATerminate(ctx_, exitCode, [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
+    cpATerminate(queue_->jobContext(), exitCode,
+                 [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
 }
 
 void Korvalin::installHandlers() {

@@ -27,7 +27,7 @@ TEST_P(ContainerRule, ExtensionFollowsFormatAndProfile) {
     test::fillEncoderPanel(t.panel);
     t.panel.FormatGroupBox.setItemIndex(c.format);
     t.panel.PresetsBox.setItemIndex(c.profile);
-    buildPresetArgs(t.ctx);
+    buildPresetArgs(t.build());
     EXPECT_EQ(t.job.pieces.ContainerExt, QLatin1String(c.extension));
 }
 
@@ -53,7 +53,7 @@ TEST_P(PresetTable, PresetOptionAndLogLine) {
     test::fillEncoderPanel(t.panel);
     t.panel.PresetsBox.setItemIndex(c.profile);
     t.job.pieces.DetelecineArgs = QStringLiteral("--detelecine");
-    buildPresetArgs(t.ctx);
+    buildPresetArgs(t.build());
     const CommandPieces& p = t.job.pieces;
     EXPECT_EQ(p.PresetArgs, QString::fromUtf8(c.presetArgs));
     EXPECT_EQ(p.VerboseArgs, QStringLiteral("--verbose=0"));
@@ -87,7 +87,7 @@ TEST(BuildPresetArgs, CustomProfileUsesItsOwnPieces) {
     test::fillEncoderPanel(t.panel);
     t.panel.PresetsBox.setItemIndex(kCustomProfile);
     t.job.pieces.PresetArgs = QStringLiteral(R"(--preset="Normal")"); // from the previous job
-    buildPresetArgs(t.ctx);
+    buildPresetArgs(t.build());
     const CommandPieces& p = t.job.pieces;
     EXPECT_TRUE(p.PresetArgs.isEmpty());
     EXPECT_EQ(p.VideoEncoderArgs, QStringLiteral("-e x264"));
@@ -102,7 +102,7 @@ TEST(BuildPresetArgs, NoSelectionLogsNothing) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
     t.panel.PresetsBox.setItemIndex(-1);
-    buildPresetArgs(t.ctx);
+    buildPresetArgs(t.build());
     EXPECT_TRUE(t.log.lines().isEmpty());
     EXPECT_EQ(t.job.pieces.ContainerExt, QStringLiteral("mkv"));
 }
@@ -212,7 +212,7 @@ TEST(PresetsBoxChange, StoresTheProfileRunsItsRoutineAndUpdatesTheEntry) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
     int updates = 0;
-    t.panel.PresetsBox.setHandler([&] { presetsBoxChange(t.ctx, [&] { ++updates; }); });
+    t.panel.PresetsBox.setHandler([&] { presetsBoxChange(t.build(), [&] { ++updates; }); });
     t.panel.PresetsBox.userSelect(2);
     EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Presets")),
               QStringLiteral("2"));

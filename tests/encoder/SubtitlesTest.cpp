@@ -82,7 +82,7 @@ TEST_P(SubtitleChoice, ChoosesStreamsAndBurnOption) {
     tc.panel.ExternalSubEdit.setText("/home/me/film.srt");
     dirtyPieces();
 
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
 
     EXPECT_EQ(tc.job.pieces.SubtitleTracks, QString::fromLatin1(c.tracks));
     EXPECT_EQ(tc.job.pieces.SubtitleBurnArgs, QString::fromLatin1(c.burn));
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Subtitles, DetailLinesOfThreeStreams) {
     setTexts({fre_utf8, eng_utf8, ger_pgs});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     const QStringList expected = {
         " Text Lang 1: %French%",
         " Text Format 1: %UTF-8%",
@@ -154,18 +154,18 @@ TEST_F(Subtitles, DetailLinesOfThreeStreams) {
 TEST_F(Subtitles, NoMatchLogsNone) {
     setTexts({fre_utf8, ger_pgs});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().contains(" Text Stream: %NONE%"));
 }
 
 TEST_F(Subtitles, NoDetailLinesWithoutLogDetailsOrTextStreams) {
     setTexts({fre_utf8, eng_utf8});
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().isEmpty());
 
     setTexts({});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().isEmpty());
 }
 
@@ -173,10 +173,10 @@ TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
     const QString path = QStringLiteral("/home/me/My  Films/sub \"x\" -o evil.srt");
     setTexts({eng_utf8});
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
-    browseExternalSubBtnClick(tc.ctx, path);
+    browseExternalSubBtnClick(tc.build(), path);
     tc.job.LogDetails = true;
 
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
 
     const CommandPieces& p = tc.job.pieces;
     EXPECT_EQ(p.ExternalSubPath, path);
@@ -192,23 +192,23 @@ TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
 TEST_F(Subtitles, NoExternalArgumentsWithoutAFile) {
     setTexts({eng_utf8});
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(externalSubArguments(tc.job.pieces).isEmpty());
     EXPECT_EQ(externalSubLogText(tc.job.pieces), "");
 }
 
 TEST_F(Subtitles, BrowseSetsPathAndHintCancelChangesNothing) {
-    browseExternalSubBtnClick(tc.ctx, "/media/a  b.srt");
+    browseExternalSubBtnClick(tc.build(), "/media/a  b.srt");
     EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
     EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/media/a  b.srt");
-    browseExternalSubBtnClick(tc.ctx, "");
+    browseExternalSubBtnClick(tc.build(), "");
     EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
 }
 
 TEST_F(Subtitles, EmptyEditKeepsItsHint) {
     tc.panel.ExternalSubEdit.setHint("/old.srt");
     tc.panel.ExternalSubEdit.setText("");
-    externalSubEditChange(tc.ctx);
+    externalSubEditChange(tc.build());
     EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/old.srt");
 }
 
@@ -229,7 +229,7 @@ TEST_P(SubtitleGroupEnabling, StoresKeepSubAndSetsTheControls) {
     panel.BurnDefaultSubBox.setChecked(true);
     panel.SubtitleGroup.setItemIndex(c.choice);
 
-    subtitleGroupClick(tc.ctx);
+    subtitleGroupClick(tc.build());
 
     EXPECT_EQ(tc.settings.read(kSection, "KeepSub"), c.keepSub);
     EXPECT_EQ(panel.MakeItDefaultBox.enabled(), c.boxesEnabled);
@@ -250,9 +250,9 @@ TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
     PanelModel& panel = tc.panel;
     panel.MakeItDefaultBox.setChecked(true);
     panel.SubtitleGroup.setItemIndex(Disable);
-    subtitleGroupClick(tc.ctx);
+    subtitleGroupClick(tc.build());
     panel.SubtitleGroup.setItemIndex(KeepOwn);
-    subtitleGroupClick(tc.ctx);
+    subtitleGroupClick(tc.build());
     EXPECT_TRUE(panel.MakeItDefaultBox.enabled());
     EXPECT_TRUE(panel.BurnDefaultSubBox.enabled());
     EXPECT_FALSE(panel.MakeItDefaultBox.checked());
@@ -262,7 +262,7 @@ TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
 TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
     int updates = 0;
     tc.panel.SubtitleLang.setText("French");
-    subtitleLangChange(tc.ctx, [&] { ++updates; });
+    subtitleLangChange(tc.build(), [&] { ++updates; });
     EXPECT_EQ(tc.settings.read(kSection, "DefaultSubLang"), "French");
     EXPECT_EQ(tc.panel.SrtLangBox.text(), "fre");
     EXPECT_EQ(updates, 1);
@@ -293,7 +293,7 @@ TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
 
     setTexts({fre_utf8, eng_utf8, ger_pgs});
     tc.panel.SubtitleGroup.setItemIndex(KeepOwn);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     ASSERT_EQ(tc.job.pieces.SubtitleTracks, "2");
     // The external file is tried on its own: the burn option would otherwise
     // take the srt track's place in the subtitle list.
@@ -301,7 +301,7 @@ TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
     tc.panel.ExternalSubEdit.setText(srt);
     std::swap(external, tc.job.pieces);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     std::swap(external, tc.job.pieces);
 
     const auto run = [&](const QStringList& subtitleArguments) {

@@ -56,7 +56,7 @@ TEST_P(VideoHalf, SpinValueOptionAndLogLines) {
     }
     t.job.facts.SourceWidth = QString::fromUtf8(c.width);
     t.job.pieces.VideoBitrateArgs = QString::fromUtf8(c.sourceRate);
-    buildVideoBitrateArgs(t.ctx);
+    buildVideoBitrateArgs(t.build());
     EXPECT_EQ(t.panel.VBitrateSpin.value(), c.spinAfter);
     EXPECT_EQ(t.job.pieces.VideoBitrateArgs, QString::fromUtf8(c.args));
     EXPECT_EQ(t.log.lines(), c.lines);
@@ -243,8 +243,8 @@ TEST_P(OriginalBox, SpinFollowsTheSourceRate) {
     test::fillEncoderPanel(t.panel);
     t.job.facts.SourceVideoBitrate = QString::fromUtf8(c.sourceRate);
     t.job.pieces.VideoBitrateArgs = QString::fromUtf8(c.args);
-    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.ctx); });
-    t.panel.OriginalBitrateBox.setHandler([&] { originalBitrateBoxRules(t.ctx); });
+    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.build()); });
+    t.panel.OriginalBitrateBox.setHandler([&] { originalBitrateBoxRules(t.build()); });
     if (!c.tickOriginal) {
         HandlerBlock block(t.panel);
         t.panel.OriginalBitrateBox.setChecked(true);
@@ -273,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AutoBox, TickingClearsOriginalAndLocksTheSpin) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
-    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.ctx); });
+    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.build()); });
     t.panel.OriginalBitrateBox.setChecked(true);
     t.panel.AutoBitrateBox.setChecked(true);
     EXPECT_FALSE(t.panel.OriginalBitrateBox.checked());
     EXPECT_FALSE(t.panel.VBitrateSpin.enabled());
-    vBitrateSpinArrowClick(t.ctx);
+    vBitrateSpinArrowClick(t.build());
     EXPECT_FALSE(t.panel.AutoBitrateBox.checked());
     EXPECT_TRUE(t.panel.VBitrateSpin.enabled());
 }

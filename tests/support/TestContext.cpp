@@ -1,5 +1,8 @@
 #include "tests/support/TestContext.h"
 
+#include "state/JobInputsFromPanel.h"
+#include "state/rules/PanelJobDisplay.h"
+
 namespace kv::test {
 
 TestContext::TestContext()
@@ -7,6 +10,12 @@ TestContext::TestContext()
       log(dir.filePath(QStringLiteral("log.txt"))), ctx{panel, job, settings, log, lang, messages} {
     job.AppFolder = dir.path() + QLatin1Char('/');
     log.setClock([] { return QStringLiteral("12:00:00"); });
+    job.display = panelJobDisplay(ctx);
+}
+
+AppContext& TestContext::build() {
+    job.inputs = jobInputsFromPanel(panel);
+    return ctx;
 }
 
 } // namespace kv::test

@@ -27,6 +27,9 @@ struct TestContext {
     AppContext ctx;
 
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The context with the panel's choices as the job's inputs, as a job
+    // outside the queue takes them.
+    AppContext& build();
 };
 
 } // namespace kv::test
