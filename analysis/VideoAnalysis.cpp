@@ -1,5 +1,7 @@
 #include "analysis/VideoAnalysis.h"
 
+#include "analysis/EncoderStart.h"
+#include "analysis/JobBuild.h"
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/SourceTexts.h"
 #include "app/AppContext.h"
@@ -234,14 +236,14 @@ void analyseVideoSource(AppContext& ctx) {
     }
 
     if (r.textCount != 0)
-        chooseSubtitles(ctx);
+        chooseSubtitles(jobBuild(ctx));
 
     // A source without a video stream is judged by its own width, not by the
     // width an earlier analysis left behind: it cannot be converted as video.
     const int width = r.videoCount != 0 ? mediaInfoInteger(facts.SourceWidth) : 0;
     if (width != 0) {
         if (!job.ResizeChosen)
-            rebuildResizeList(ctx);
+            rebuildResizeList(jobBuild(ctx));
     } else {
         reportUnreadableSource(ctx);
     }
@@ -254,7 +256,7 @@ void analyseVideoFile(AppContext& ctx) {
     JobState& job = ctx.job;
     analyseVideoSource(ctx);
 
-    buildOutputName(ctx);
+    buildOutputName(jobBuild(ctx));
 
     if (!job.AnalyseOnly && !job.JobFailed)
         buildAndStartEncoder(ctx);

@@ -1,10 +1,7 @@
 #include "encoder/AudioArgs.h"
 
-#include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <QtMath>
 
@@ -13,8 +10,6 @@
 namespace kv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Korvalin");
 
 struct CodecRow {
     const char* encoder;
@@ -30,11 +25,6 @@ constexpr const char* kMixdowns[] = {" -6 auto",    " -6 auto",    " -6 mono",
 
 template <typename T, std::size_t N> bool inRange(const T (&)[N], int index) {
     return index >= 0 && index < int(N);
-}
-
-void runUpdate(const EntryUpdate& updateEntry) {
-    if (updateEntry)
-        updateEntry();
 }
 
 // Only streams the source really has can be marked: a slot past the stream
@@ -61,7 +51,7 @@ bool noneMarked(const AudioMarks& marks) {
     return std::none_of(marks.begin(), marks.end(), [](bool m) { return m; });
 }
 
-void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
+void logMarks(const BuildContext& ctx, const AudioMarks& marks, bool keepAll) {
     if (ctx.job.AddButtonUsed)
         return;
     const QString label =
@@ -70,14 +60,14 @@ void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
 }
 
 // The job keeps every audio track from now on, and shows it.
-void tickKeepAllAudio(AppContext& ctx) {
+void tickKeepAllAudio(const BuildContext& ctx) {
     ctx.job.inputs.keepAllAudio = true;
     if (ctx.job.display.keepAllAudioTicked)
         ctx.job.display.keepAllAudioTicked();
 }
 
 // Chooses the tracks of a source with several audio streams.
-void chooseAmongTracks(AppContext& ctx, int codecItem) {
+void chooseAmongTracks(const BuildContext& ctx, int codecItem) {
     const SourceFacts& facts = ctx.job.facts;
     const QString language = ctx.job.inputs.audioLang;
     CommandPieces& p = ctx.job.pieces;
@@ -157,58 +147,7 @@ QString marksText(const AudioMarks& marks) {
     return text;
 }
 
-void mixdownChange(AppContext& ctx) {
-    const int item = ctx.panel.MixdownBox.itemIndex();
-    if (item < 0)
-        return;
-    ctx.job.pieces.MixdownArgs = mixdownOption(item);
-}
-
-void mixdownBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    mixdownChange(ctx);
-    runUpdate(updateEntry);
-}
-
-void gainSpinChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.settings.write(kSection, QStringLiteral("Gain"),
-                       QString::number(qRound(ctx.panel.GainSpin.value())));
-    runUpdate(updateEntry);
-}
-
-void fillAudioBitrateList(PanelModel& panel) {
-    QStringList items;
-    const int count = panel.AudioCodecBox.itemIndex() == 1 ? 8 : 5;
-    for (int i = 0; i < count; ++i)
-        items.append(QString::fromLatin1(kBitrates[i]) + QStringLiteral(" Kbps"));
-    panel.ABitrateBox.setItems(items);
-    panel.ABitrateBox.setItemIndex(2);
-}
-
-void aBitrateBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    const int item = ctx.panel.ABitrateBox.itemIndex();
-    if (item >= 0)
-        ctx.settings.write(kSection, QStringLiteral("ABitrate"), QString::number(item));
-    runUpdate(updateEntry);
-}
-
-void audioCodecBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    fillAudioBitrateList(ctx.panel);
-    const int codec = ctx.panel.AudioCodecBox.itemIndex();
-    if (codec >= 0 && codec <= 2)
-        ctx.settings.write(kSection, QStringLiteral("ACodec"), QString::number(codec));
-    if (codec == 0 || codec == 2)
-        ctx.panel.ABitrateBox.setItemIndex(2);
-    aBitrateBoxChange(ctx, updateEntry);
-}
-
-void keepAllAudioBoxClick(AppContext& ctx) {
-    const bool keepAll = ctx.panel.KeepAllAudioBox.checked();
-    ctx.settings.write(kSection, QStringLiteral("KeepAllAudio"),
-                       keepAll ? QStringLiteral("1") : QStringLiteral("0"));
-    ctx.panel.AudioLang.setEnabled(!keepAll);
-}
-
-void buildAudioArgs(AppContext& ctx) {
+void buildAudioArgs(const BuildContext& ctx) {
     const JobInputs& in = ctx.job.inputs;
     CommandPieces& p = ctx.job.pieces;
 

@@ -1,14 +1,11 @@
 #include "encoder/PictureOptions.h"
 
-#include "app/AppContext.h"
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
 #include "encoder/EncoderSteps.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <array>
 
@@ -22,7 +19,7 @@ int toIntOrZero(const QString& text) {
     return ok ? value : 0;
 }
 
-void detail(AppContext& ctx, const QString& line) {
+void detail(const BuildContext& ctx, const QString& line) {
     if (ctx.job.LogDetails)
         ctx.log.add(line);
 }
@@ -35,7 +32,7 @@ QString pxItem(int width) {
 
 // Width and height by the resize choice and the profile. WidthArgs is not
 // emptied first: when no rule applies it keeps the previous job's value.
-void widthAndHeight(AppContext& ctx) {
+void widthAndHeight(const BuildContext& ctx) {
     const SourceFacts& facts = ctx.job.facts;
     CommandPieces& p = ctx.job.pieces;
     const JobInputs& in = ctx.job.inputs;
@@ -94,7 +91,7 @@ QString tuneOption(int tuneItem) {
     }
 }
 
-void pictureStep(AppContext& ctx) {
+void pictureStep(const BuildContext& ctx) {
     CommandPieces& p = ctx.job.pieces;
     if (ctx.job.inputs.noCrop) {
         p.CropArgs = QStringLiteral("--crop 0:0:0:0");
@@ -123,23 +120,7 @@ void pictureStep(AppContext& ctx) {
     widthAndHeight(ctx);
 }
 
-void tuneBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    const int item = ctx.panel.TuneBox.itemIndex();
-    if (item >= 0 && item <= 2)
-        ctx.settings.write(QStringLiteral("Korvalin"), QStringLiteral("Tune"),
-                           QString::number(item));
-    ctx.job.pieces.TuneArgs = tuneOption(item);
-    if (updateEntry)
-        updateEntry();
-}
-
-void resizeBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.job.ResizeChosen = true;
-    if (updateEntry)
-        updateEntry();
-}
-
-void rebuildResizeList(AppContext& ctx) {
+void rebuildResizeList(const BuildContext& ctx) {
     bool ok = false;
     const int width = ctx.job.facts.SourceWidth.toInt(&ok);
     if (!ok || width == 0 || ctx.job.ResizeChosen)

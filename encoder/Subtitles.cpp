@@ -1,17 +1,12 @@
 #include "encoder/Subtitles.h"
 
-#include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsFile.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 namespace kv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Korvalin");
 
 enum SubtitleChoice { KeepOwn = 0, KeepEvery = 1, Disable = 2, UseExternal = 3 };
 
@@ -32,7 +27,7 @@ QString burnOption(const QString& tracks) {
     return QStringLiteral("--subtitle-burn ") + tracks;
 }
 
-void logTextStreams(AppContext& ctx) {
+void logTextStreams(const BuildContext& ctx) {
     const SourceFacts& facts = ctx.job.facts;
     for (int slot = 0; slot < int(facts.TextLang.size()); ++slot) {
         const QString number = QString::number(slot + 1);
@@ -68,7 +63,7 @@ QString externalSubLogText(const CommandPieces& pieces) {
            kSrtOptions.join(QLatin1Char(' '));
 }
 
-void chooseSubtitles(AppContext& ctx) {
+void chooseSubtitles(const BuildContext& ctx) {
     CommandPieces& p = ctx.job.pieces;
     const SourceFacts& facts = ctx.job.facts;
     p.SubtitleTracks.clear();
@@ -112,44 +107,6 @@ void chooseSubtitles(AppContext& ctx) {
 
     if (details)
         ctx.log.add(QStringLiteral(" ------------------------------------------"));
-}
-
-void subtitleGroupClick(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
-    const int choice = panel.SubtitleGroup.itemIndex();
-    if (choice < KeepOwn || choice > UseExternal)
-        return;
-    ctx.settings.write(kSection, QStringLiteral("KeepSub"), QString::number(choice + 1));
-
-    const bool boxesEnabled = choice == KeepOwn || choice == UseExternal;
-    if (!boxesEnabled) {
-        panel.MakeItDefaultBox.setChecked(false);
-        panel.BurnDefaultSubBox.setChecked(false);
-    }
-    panel.MakeItDefaultBox.setEnabled(boxesEnabled);
-    panel.BurnDefaultSubBox.setEnabled(boxesEnabled);
-    panel.ExternalSubEdit.setEnabled(choice == UseExternal);
-    panel.BrowseExternalSubBtn.setEnabled(choice == UseExternal);
-}
-
-void subtitleLangChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.settings.write(kSection, QStringLiteral("DefaultSubLang"), ctx.panel.SubtitleLang.text());
-    ctx.panel.SrtLangBox.setItemIndex(ctx.panel.SubtitleLang.itemIndex());
-    if (updateEntry)
-        updateEntry();
-}
-
-void browseExternalSubBtnClick(AppContext& ctx, const QString& chosenPath) {
-    if (chosenPath.isEmpty())
-        return;
-    ctx.panel.ExternalSubEdit.setText(chosenPath);
-    externalSubEditChange(ctx);
-}
-
-void externalSubEditChange(AppContext& ctx) {
-    const QString text = ctx.panel.ExternalSubEdit.text();
-    if (!text.isEmpty())
-        ctx.panel.ExternalSubEdit.setHint(text);
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "analysis/disc/DiscJob.h"
 
+#include "analysis/EncoderStart.h"
+#include "analysis/JobBuild.h"
 #include "analysis/VideoAnalysis.h"
 #include "analysis/disc/DiscLayout.h"
 #include "analysis/disc/DiscMount.h"
@@ -222,7 +224,7 @@ void analyseDiscFolder(AppContext& ctx) {
         job.pieces.VideoBitrateArgs.clear();
 
     job.CurrentSource = inputPath;
-    buildOutputName(ctx);
+    buildOutputName(jobBuild(ctx));
     if (!job.AnalyseOnly && !job.JobFailed)
         buildAndStartEncoder(ctx);
     else if (job.LogDetails)

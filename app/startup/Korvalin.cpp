@@ -34,7 +34,11 @@
 #include "list/ListOperations.h"
 #include "list/SettingsSignature.h"
 #include "list/VideoParam.h"
+#include "state/rules/AudioRules.h"
+#include "state/rules/BitrateRules.h"
 #include "state/rules/PanelJobDisplay.h"
+#include "state/rules/ProfileRules.h"
+#include "state/rules/SubtitleRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "state/rules/PanelJobDisplay.h"
 
 #include "app/AppContext.h"
-#include "encoder/AudioArgs.h"
 #include "state/PanelModel.h"
+#include "state/rules/AudioRules.h"
 
 namespace kv {
 

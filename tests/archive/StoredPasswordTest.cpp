@@ -137,7 +137,7 @@ TEST_F(PasswordFormTest, ACyrillicPasswordGivesTheSameArchiveKeyAfterARestart) {
     passwordFormCreate(t.ctx);
     t.panel.PasswordEdit.setText(QStringLiteral("пароль"));
     t.panel.OKPassBtn.click();
-    const QByteArray keyBefore = captureArchiveSettings(t.build()).passwordBytes();
+    const QByteArray keyBefore = captureArchiveSettings(t.takeInputs()).passwordBytes();
 
     PanelModel restarted;
     AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};

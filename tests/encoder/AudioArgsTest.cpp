@@ -1,6 +1,7 @@
 #include "encoder/AudioArgs.h"
 
 #include "app/LanguageNames.h"
+#include "state/rules/AudioRules.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -318,17 +319,17 @@ TEST(AudioTables, BitratesAndCodecs) {
 TEST_F(AudioArgs, MixdownWithoutSelectionKeepsItsValue) {
     tc.job.pieces.MixdownArgs = " -6 stereo";
     tc.panel.MixdownBox.setItemIndex(-1);
-    mixdownChange(tc.build());
+    mixdownChange(tc.ctx);
     EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 stereo");
     tc.panel.MixdownBox.setItemIndex(0);
-    mixdownChange(tc.build());
+    mixdownChange(tc.ctx);
     EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 auto");
 }
 
 TEST_F(AudioArgs, MixdownBoxChangeUpdatesTheEntry) {
     int updates = 0;
     tc.panel.MixdownBox.setItemIndex(2);
-    mixdownBoxChange(tc.build(), [&] { ++updates; });
+    mixdownBoxChange(tc.ctx, [&] { ++updates; });
     EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 mono");
     EXPECT_EQ(updates, 1);
 }
@@ -336,7 +337,7 @@ TEST_F(AudioArgs, MixdownBoxChangeUpdatesTheEntry) {
 TEST_F(AudioArgs, GainSpinChangeStoresAWholeNumber) {
     int updates = 0;
     tc.panel.GainSpin.setValue(-7);
-    gainSpinChange(tc.build(), [&] { ++updates; });
+    gainSpinChange(tc.ctx, [&] { ++updates; });
     EXPECT_EQ(tc.settings.read(kSection, "Gain"), "-7");
     EXPECT_EQ(updates, 1);
 }
@@ -354,7 +355,7 @@ TEST_P(CodecChange, RefillsTheBitratesAndStoresBoth) {
     tc.panel.ABitrateBox.setItemIndex(4);
     int updates = 0;
     tc.panel.AudioCodecBox.setItemIndex(c.codec);
-    audioCodecBoxChange(tc.build(), [&] { ++updates; });
+    audioCodecBoxChange(tc.ctx, [&] { ++updates; });
 
     EXPECT_EQ(tc.panel.ABitrateBox.count(), c.itemsAfter);
     EXPECT_EQ(tc.panel.ABitrateBox.text(), "192 Kbps");
@@ -371,11 +372,11 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecChange,
 
 TEST_F(AudioArgs, KeepAllAudioClickSetsTheLanguageListState) {
     tc.panel.KeepAllAudioBox.setChecked(false);
-    keepAllAudioBoxClick(tc.build());
+    keepAllAudioBoxClick(tc.ctx);
     EXPECT_TRUE(tc.panel.AudioLang.enabled());
     EXPECT_EQ(tc.settings.read(kSection, "KeepAllAudio"), "0");
     tc.panel.KeepAllAudioBox.setChecked(true);
-    keepAllAudioBoxClick(tc.build());
+    keepAllAudioBoxClick(tc.ctx);
     EXPECT_FALSE(tc.panel.AudioLang.enabled());
     EXPECT_EQ(tc.settings.read(kSection, "KeepAllAudio"), "1");
 }

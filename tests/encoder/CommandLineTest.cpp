@@ -2,6 +2,7 @@
 #include "encoder/EncoderSteps.h"
 #include "encoder/Presets.h"
 
+#include "analysis/EncoderStart.h"
 #include "app/Language.h"
 #include "state/CommandPieces.h"
 #include "tests/encoder/EncoderPanel.h"
@@ -35,7 +36,7 @@ struct JobFixture {
     }
     void run() {
         buildOutputName(t.build());
-        buildAndStartEncoder(t.build());
+        buildAndStartEncoder(t.takeInputs());
     }
     QString program() const { return t.job.AppFolder + QStringLiteral("lib/HandBrakeCLI"); }
     QString logLine(const QString& encoderArgs) const {
@@ -245,7 +246,7 @@ TEST(StartVideoEncoder, FailedJobStartsNothing) {
     JobFixture f;
     buildOutputName(f.t.build());
     f.t.job.JobFailed = true;
-    buildAndStartEncoder(f.t.build());
+    buildAndStartEncoder(f.t.takeInputs());
     EXPECT_EQ(f.runner.starts, 0);
     EXPECT_TRUE(f.t.log.lines().isEmpty());
     EXPECT_TRUE(f.t.job.CurrentSource.isEmpty());

@@ -3,6 +3,7 @@
 #include "encoder/Presets.h"
 
 #include "app/SettingsFile.h"
+#include "state/rules/PictureRules.h"
 #include "tests/encoder/EncoderPanel.h"
 #include "tests/support/TestContext.h"
 
@@ -155,7 +156,7 @@ TEST(TuneBoxChange, StoresTheChoiceAndSetsTheOption) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
     int updates = 0;
-    t.panel.TuneBox.setHandler([&] { tuneBoxChange(t.build(), [&] { ++updates; }); });
+    t.panel.TuneBox.setHandler([&] { tuneBoxChange(t.ctx, [&] { ++updates; }); });
     t.panel.TuneBox.userSelect(2);
     EXPECT_EQ(t.job.pieces.TuneArgs, QStringLiteral("--x264-tune animation"));
     EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Tune")),
@@ -195,7 +196,7 @@ TEST(ResizeList, ChoiceByHandKeepsTheListUntilTheNextRebuild) {
     test::TestContext t;
     t.job.facts.SourceWidth = QStringLiteral("1920");
     rebuildResizeList(t.build());
-    t.panel.ResizeBox.setHandler([&] { resizeBoxChange(t.build()); });
+    t.panel.ResizeBox.setHandler([&] { resizeBoxChange(t.ctx); });
     t.panel.ResizeBox.userSelect(4); // "720 px"
     ASSERT_TRUE(t.job.ResizeChosen);
 

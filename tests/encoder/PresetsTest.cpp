@@ -1,6 +1,7 @@
 #include "encoder/Presets.h"
 
 #include "app/SettingsFile.h"
+#include "state/rules/ProfileRules.h"
 #include "tests/encoder/EncoderPanel.h"
 #include "tests/support/TestContext.h"
 
@@ -212,7 +213,7 @@ TEST(PresetsBoxChange, StoresTheProfileRunsItsRoutineAndUpdatesTheEntry) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
     int updates = 0;
-    t.panel.PresetsBox.setHandler([&] { presetsBoxChange(t.build(), [&] { ++updates; }); });
+    t.panel.PresetsBox.setHandler([&] { presetsBoxChange(t.ctx, [&] { ++updates; }); });
     t.panel.PresetsBox.userSelect(2);
     EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Presets")),
               QStringLiteral("2"));

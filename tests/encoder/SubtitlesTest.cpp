@@ -2,6 +2,7 @@
 
 #include "app/LanguageNames.h"
 #include "encoder/EncoderSteps.h"
+#include "state/rules/SubtitleRules.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 
@@ -173,7 +174,7 @@ TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
     const QString path = QStringLiteral("/home/me/My  Films/sub \"x\" -o evil.srt");
     setTexts({eng_utf8});
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
-    browseExternalSubBtnClick(tc.build(), path);
+    browseExternalSubBtnClick(tc.ctx, path);
     tc.job.LogDetails = true;
 
     chooseSubtitles(tc.build());
@@ -198,17 +199,17 @@ TEST_F(Subtitles, NoExternalArgumentsWithoutAFile) {
 }
 
 TEST_F(Subtitles, BrowseSetsPathAndHintCancelChangesNothing) {
-    browseExternalSubBtnClick(tc.build(), "/media/a  b.srt");
+    browseExternalSubBtnClick(tc.ctx, "/media/a  b.srt");
     EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
     EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/media/a  b.srt");
-    browseExternalSubBtnClick(tc.build(), "");
+    browseExternalSubBtnClick(tc.ctx, "");
     EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
 }
 
 TEST_F(Subtitles, EmptyEditKeepsItsHint) {
     tc.panel.ExternalSubEdit.setHint("/old.srt");
     tc.panel.ExternalSubEdit.setText("");
-    externalSubEditChange(tc.build());
+    externalSubEditChange(tc.ctx);
     EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/old.srt");
 }
 
@@ -229,7 +230,7 @@ TEST_P(SubtitleGroupEnabling, StoresKeepSubAndSetsTheControls) {
     panel.BurnDefaultSubBox.setChecked(true);
     panel.SubtitleGroup.setItemIndex(c.choice);
 
-    subtitleGroupClick(tc.build());
+    subtitleGroupClick(tc.ctx);
 
     EXPECT_EQ(tc.settings.read(kSection, "KeepSub"), c.keepSub);
     EXPECT_EQ(panel.MakeItDefaultBox.enabled(), c.boxesEnabled);
@@ -250,9 +251,9 @@ TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
     PanelModel& panel = tc.panel;
     panel.MakeItDefaultBox.setChecked(true);
     panel.SubtitleGroup.setItemIndex(Disable);
-    subtitleGroupClick(tc.build());
+    subtitleGroupClick(tc.ctx);
     panel.SubtitleGroup.setItemIndex(KeepOwn);
-    subtitleGroupClick(tc.build());
+    subtitleGroupClick(tc.ctx);
     EXPECT_TRUE(panel.MakeItDefaultBox.enabled());
     EXPECT_TRUE(panel.BurnDefaultSubBox.enabled());
     EXPECT_FALSE(panel.MakeItDefaultBox.checked());
@@ -262,7 +263,7 @@ TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
 TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
     int updates = 0;
     tc.panel.SubtitleLang.setText("French");
-    subtitleLangChange(tc.build(), [&] { ++updates; });
+    subtitleLangChange(tc.ctx, [&] { ++updates; });
     EXPECT_EQ(tc.settings.read(kSection, "DefaultSubLang"), "French");
     EXPECT_EQ(tc.panel.SrtLangBox.text(), "fre");
     EXPECT_EQ(updates, 1);

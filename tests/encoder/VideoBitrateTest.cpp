@@ -1,6 +1,7 @@
 #include "encoder/VideoBitrate.h"
 #include "encoder/Presets.h"
 
+#include "state/rules/BitrateRules.h"
 #include "tests/encoder/EncoderPanel.h"
 #include "tests/support/TestContext.h"
 
@@ -243,8 +244,8 @@ TEST_P(OriginalBox, SpinFollowsTheSourceRate) {
     test::fillEncoderPanel(t.panel);
     t.job.facts.SourceVideoBitrate = QString::fromUtf8(c.sourceRate);
     t.job.pieces.VideoBitrateArgs = QString::fromUtf8(c.args);
-    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.build()); });
-    t.panel.OriginalBitrateBox.setHandler([&] { originalBitrateBoxRules(t.build()); });
+    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.ctx); });
+    t.panel.OriginalBitrateBox.setHandler([&] { originalBitrateBoxRules(t.ctx); });
     if (!c.tickOriginal) {
         HandlerBlock block(t.panel);
         t.panel.OriginalBitrateBox.setChecked(true);
@@ -273,12 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AutoBox, TickingClearsOriginalAndLocksTheSpin) {
     test::TestContext t;
     test::fillEncoderPanel(t.panel);
-    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.build()); });
+    t.panel.AutoBitrateBox.setHandler([&] { autoBitrateBoxRules(t.ctx); });
     t.panel.OriginalBitrateBox.setChecked(true);
     t.panel.AutoBitrateBox.setChecked(true);
     EXPECT_FALSE(t.panel.OriginalBitrateBox.checked());
     EXPECT_FALSE(t.panel.VBitrateSpin.enabled());
-    vBitrateSpinArrowClick(t.build());
+    vBitrateSpinArrowClick(t.ctx);
     EXPECT_FALSE(t.panel.AutoBitrateBox.checked());
     EXPECT_TRUE(t.panel.VBitrateSpin.enabled());
 }

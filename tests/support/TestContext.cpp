@@ -13,9 +13,17 @@ TestContext::TestContext()
     job.display = panelJobDisplay(ctx);
 }
 
-AppContext& TestContext::build() {
+AppContext& TestContext::takeInputs() {
     job.inputs = jobInputsFromPanel(panel);
     return ctx;
+}
+
+BuildContext TestContext::build() {
+    takeInputs();
+    return {job, log, lang, [this] {
+                if (ctx.captureArchiveSettings)
+                    ctx.captureArchiveSettings();
+            }};
 }
 
 } // namespace kv::test
