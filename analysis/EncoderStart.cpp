@@ -16,7 +16,7 @@
 
 namespace kv {
 
-void startVideoEncoder(AppContext& ctx) {
+bool startVideoEncoder(AppContext& ctx) {
     PanelModel& panel = ctx.panel;
     JobState& job = ctx.job;
     CommandPieces& p = job.pieces;
@@ -62,7 +62,7 @@ void startVideoEncoder(AppContext& ctx) {
         panel.CPanel.setVisible(false);
         job.CurrentSource.clear();
         ctx.log.clear();
-        return;
+        return false;
     }
 
     // A folder that takes no file fails the encoder, which says so itself.
@@ -87,13 +87,14 @@ void startVideoEncoder(AppContext& ctx) {
         job.FailureReason = QStringLiteral("the encoder ") + command.program +
                             QStringLiteral(" could not be started");
     }
+    return started;
 }
 
-void buildAndStartEncoder(AppContext& ctx) {
+bool buildAndStartEncoder(AppContext& ctx) {
     const BuildContext build = jobBuild(ctx);
     buildPresetArgs(build);
     buildBitrateAndAudioArgs(build);
-    startVideoEncoder(ctx);
+    return startVideoEncoder(ctx);
 }
 
 } // namespace kv

@@ -252,16 +252,17 @@ void analyseVideoSource(AppContext& ctx) {
         ctx.log.writeFile();
 }
 
-void analyseVideoFile(AppContext& ctx) {
+bool analyseVideoFile(AppContext& ctx) {
     JobState& job = ctx.job;
     analyseVideoSource(ctx);
 
     buildOutputName(jobBuild(ctx));
 
     if (!job.AnalyseOnly && !job.JobFailed)
-        buildAndStartEncoder(ctx);
-    else if (job.LogDetails)
+        return buildAndStartEncoder(ctx);
+    if (job.LogDetails)
         ctx.log.writeFile();
+    return false;
 }
 
 } // namespace kv

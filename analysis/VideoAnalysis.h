@@ -8,11 +8,11 @@ struct AppContext;
 
 // AnalyseVideoFile: reads CurrentSource with MediaInfo into the source facts
 // (streams, languages, duration, bit rate, frame rate, picture size), fills
-// the cut panel's times and the size list, runs the subtitle step and output
+// the cut times and the size list (shown on the job's display), runs the subtitle step and output
 // naming, and, unless AnalyseOnly is set or the source proved unreadable
 // (JobFailed), builds and starts the encoder. Detail lines go to the run log
-// only when LogDetails is set.
-void analyseVideoFile(AppContext& ctx);
+// only when LogDetails is set. True when the encoder was started.
+bool analyseVideoFile(AppContext& ctx);
 
 // The reading half of analyseVideoFile, which the analysis of a disc's main
 // file shares: facts, detail lines, cut panel times, subtitle step, size list

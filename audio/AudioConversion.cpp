@@ -33,7 +33,7 @@ QString quoted(const QString& path) {
 
 } // namespace
 
-void analyseAudioFile(AppContext& ctx) {
+bool analyseAudioFile(AppContext& ctx) {
     takePanelInputs(ctx);
     JobState& job = ctx.job;
     job.facts.SourceVideoBitrate.clear();
@@ -82,20 +82,22 @@ void analyseAudioFile(AppContext& ctx) {
     if (job.LogDetails)
         ctx.log.writeFile();
     if (!job.AnalyseOnly && !job.JobFailed) {
-        buildAndStartAudioEncoder(ctx);
+        const bool started = buildAndStartAudioEncoder(ctx);
         ctx.log.writeFile();
-    } else if (job.LogDetails) {
-        ctx.log.writeFile();
+        return started;
     }
+    if (job.LogDetails)
+        ctx.log.writeFile();
+    return false;
 }
 
-void buildAndStartAudioEncoder(AppContext& ctx) {
+bool buildAndStartAudioEncoder(AppContext& ctx) {
     static const char* const kRates[] = {"128", "160", "192", "256", "320"};
     const int entry = ctx.job.inputs.mp3BitrateItem;
     if (entry >= 0 && entry < 5)
         ctx.job.LameBitrateArgs = QStringLiteral("-b ") + QLatin1String(kRates[entry]);
     buildAudioOutputName(ctx);
-    startAudioEncoder(ctx);
+    return startAudioEncoder(ctx);
 }
 
 void buildAudioOutputName(AppContext& ctx) {
@@ -135,7 +137,7 @@ QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, co
            QLatin1Char(' ') + quoted(input) + QLatin1Char(' ') + quoted(output);
 }
 
-void startAudioEncoder(AppContext& ctx) {
+bool startAudioEncoder(AppContext& ctx) {
     JobState& job = ctx.job;
     ctx.panel.MainControlBoard.setVisible(false);
     ctx.log.add(RunLog::separator());
@@ -147,7 +149,7 @@ void startAudioEncoder(AppContext& ctx) {
         ctx.panel.ConvertBtn.setEnabled(true);
         job.CurrentSource.clear();
         ctx.log.clear();
-        return;
+        return false;
     }
     const bool decode = !job.LameDecoderArgs.isEmpty();
     if (decode) {
@@ -189,6 +191,7 @@ void startAudioEncoder(AppContext& ctx) {
                                                     : QStringLiteral("decoder ") + decoder) +
                             QStringLiteral(" could not be started");
     }
+    return started;
 }
 
 void cpATerminate(AppContext& ctx, int exitCode,

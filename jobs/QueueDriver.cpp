@@ -145,12 +145,7 @@ void QueueDriver::takeEntry() {
     AppContext& jobCtx = makeJob(id);
     if (steps_.mainMediaInfoProc)
         steps_.mainMediaInfoProc(jobCtx);
-    if (jobCtx.job.SourceHasVideo)
-        videoCase(index);
-    else
-        audioCase(index);
-
-    if (toolRunning()) {
+    if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index)) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
@@ -190,11 +185,7 @@ void QueueDriver::convertDownloaded(quint64 id) {
         AppContext& jobCtx = makeJob(id);
         if (steps_.mainMediaInfoProc)
             steps_.mainMediaInfoProc(jobCtx);
-        if (jobCtx.job.SourceHasVideo)
-            videoCase(index);
-        else
-            audioCase(index);
-        if (toolRunning())
+        if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index))
             return; // jobEnded moves on
         report({job.CurrentSource,
                 {},
@@ -220,9 +211,7 @@ void QueueDriver::takeDisc() {
     discTaken_ = true;
     Q_EMIT entryStarted(-1, job.DiscFolder);
     ctx_.log.writeFile();
-    if (steps_.discCase)
-        steps_.discCase();
-    if (toolRunning()) {
+    if (steps_.discCase && steps_.discCase()) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
@@ -233,7 +222,7 @@ void QueueDriver::takeDisc() {
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
-void QueueDriver::videoCase(int index) {
+bool QueueDriver::videoCase(int index) {
     AppContext& jobCtx = job_->context();
     JobState& job = jobCtx.job;
     const bool wantsSample = job.inputs.alwaysMakeASample;
@@ -250,11 +239,10 @@ void QueueDriver::videoCase(int index) {
     job.SampleMode = wantsSample;
     if (wantsSample && job.LogDetails)
         ctx_.log.add(QStringLiteral(" Sample too: yes."));
-    if (steps_.analyseVideoFile)
-        steps_.analyseVideoFile(jobCtx);
+    return steps_.video && steps_.video->start(jobCtx);
 }
 
-void QueueDriver::audioCase(int index) {
+bool QueueDriver::audioCase(int index) {
     AppContext& jobCtx = job_->context();
     JobState& job = jobCtx.job;
     if (job.LogDetails)
@@ -264,8 +252,7 @@ void QueueDriver::audioCase(int index) {
         ctx_.log.writeFile();
     createFolder(job.AudioOutputFolder);
     job.SampleMode = false;
-    if (steps_.analyseAudioFile)
-        steps_.analyseAudioFile(jobCtx);
+    return steps_.audio && steps_.audio->start(jobCtx);
 }
 
 void QueueDriver::report(const JobOutcome& outcome) {

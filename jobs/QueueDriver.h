@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/JobKind.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/QueuedJob.h"
 
@@ -15,10 +16,10 @@ struct AppContext;
 // The steps a pass runs for the kinds of entries, on the context they are
 // given (a queued job's own).
 struct QueueSteps {
+    // Finds whether the job's source has a video stream: its kind.
     std::function<void(AppContext&)> mainMediaInfoProc;
-    // Starts the encoder unless the analysis fails.
-    std::function<void(AppContext&)> analyseVideoFile;
-    std::function<void(AppContext&)> analyseAudioFile; // starts the MP3 encoder
+    JobKind* video = nullptr;
+    JobKind* audio = nullptr;
     // The settings signature of the selected entry's record.
     std::function<QString()> selectedSignature;
     // SetVideoParam for entry i.
@@ -30,8 +31,8 @@ struct QueueSteps {
     // Stops a running download; false when none runs.
     std::function<bool()> stopDownload;
     // The disc case: analyses the prepared disc source and starts the encoder
-    // unless the analysis fails.
-    std::function<void()> discCase;
+    // unless the analysis fails; true when it started.
+    std::function<bool()> discCase;
 };
 
 // The conversion queue: a pass works the list from the top, one job at a
@@ -79,8 +80,9 @@ private:
     int nextUnworked() const;
     void onlineCase(int index);
     void convertDownloaded(quint64 id);
-    void videoCase(int index);
-    void audioCase(int index);
+    // The entry's job by its kind; true when its tool started.
+    bool videoCase(int index);
+    bool audioCase(int index);
     void applyEntrySettings(int index);
     // The entry's job: frozen from the window now, its steps run on it.
     AppContext& makeJob(quint64 id);

@@ -191,9 +191,8 @@ void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks
         if (ctx.job.inputs.alwaysMakeASample) {
             settleEncoderOutput(ctx, exitCode);
             // The entry wants the full film too: convert it now.
-            if (hooks.analyseVideoFile)
-                hooks.analyseVideoFile();
-            if (!(ctx.videoRunner && ctx.videoRunner->running()) && hooks.finished)
+            const bool started = hooks.analyseVideoFile && hooks.analyseVideoFile();
+            if (!started && hooks.finished)
                 hooks.finished({job.CurrentSource,
                                 {},
                                 false,

@@ -15,6 +15,7 @@
 #include "app/startup/SystemInfo.h"
 #include "app/startup/ToolChecks.h"
 #include "audio/AudioConversion.h"
+#include "audio/AudioJobKind.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -24,7 +25,7 @@
 #include "encoder/Subtitles.h"
 #include "encoder/VideoBitrate.h"
 #include "jobs/QueueDriver.h"
-#include "jobs/VideoJobEnd.h"
+#include "jobs/VideoJobKind.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
 #include "jobs/archive/PasswordForm.h"
@@ -148,8 +149,8 @@ void Korvalin::createRunners() {
 
     QueueSteps steps;
     steps.mainMediaInfoProc = [](AppContext& job) { mainMediaInfoProc(job); };
-    steps.analyseVideoFile = [](AppContext& job) { analyseVideoFile(job); };
-    steps.analyseAudioFile = [](AppContext& job) { analyseAudioFile(job); };
+    steps.video = &videoKind_;
+    steps.audio = &audioKind_;
     steps.selectedSignature = [this] {
         const int i = list_->selectedIndex();
         return i < 0 ? QString() : convertParametersToString(list_->record(i));
@@ -161,7 +162,7 @@ void Korvalin::createRunners() {
             downloads_->onlineCase(i, std::move(done));
     };
     steps.stopDownload = [this] { return downloads_ && downloads_->stop(); };
-    steps.discCase = [this] { processDiscCase(ctx_); };
+    steps.discCase = [this] { return processDiscCase(ctx_); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
     commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);
     // The command line's sources run one after another.
@@ -189,8 +190,6 @@ void Korvalin::videoJobEnded(int exitCode) {
     // The job that ran: the queue's entry job, or the window's own (a sample
     // on request, a disc).
     AppContext& job = queue_->jobContext();
-    VideoJobEndHooks hooks;
-    hooks.analyseVideoFile = [&job] { analyseVideoFile(job); };
     QString silence;
     if (videoRunner_ && videoRunner_->lastRunSilenced()) {
         const auto limit =
@@ -200,19 +199,18 @@ void Korvalin::videoJobEnded(int exitCode) {
         log_.event(QStringLiteral("ERROR: the encoder printed ") + silence +
                    QStringLiteral("; it was stopped."));
     }
-    hooks.finished = [this, silence](JobOutcome outcome) {
+    videoKind_.toolEnded(job, exitCode, [this, silence](JobOutcome outcome) {
         if (!silence.isEmpty()) {
             outcome.produced = false;
             outcome.reason = silence;
         }
         queue_->jobEnded(outcome);
-    };
-    cpTerminate(job, exitCode, hooks);
+    });
 }
 
 void Korvalin::audioJobEnded(int exitCode) {
-    cpATerminate(queue_->jobContext(), exitCode,
-                 [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
+    audioKind_.toolEnded(queue_->jobContext(), exitCode,
+                         [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
 }
 
 void Korvalin::installHandlers() {
