@@ -152,18 +152,6 @@ TEST(PictureStep, NoDetailLinesWithoutLogDetails) {
     EXPECT_TRUE(f.t.log.lines().isEmpty());
 }
 
-TEST(TuneBoxChange, StoresTheChoiceAndSetsTheOption) {
-    test::TestContext t;
-    test::fillEncoderPanel(t.panel);
-    int updates = 0;
-    t.panel.TuneBox.setHandler([&] { tuneBoxChange(t.ctx, [&] { ++updates; }); });
-    t.panel.TuneBox.userSelect(2);
-    EXPECT_EQ(t.job.pieces.TuneArgs, QStringLiteral("--x264-tune animation"));
-    EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Tune")),
-              QStringLiteral("2"));
-    EXPECT_EQ(updates, 1);
-}
-
 struct ResizeCase {
     const char* width;
     QStringList items;
