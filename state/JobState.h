@@ -10,8 +10,11 @@
 
 namespace kv {
 
-// The window-wide state that the steps of one job share instead of passing
-// it along: which source is worked, how, and what was decided so far.
+// The state that the steps of one job share instead of passing it along:
+// which source is worked, how, and what was decided so far. The window keeps
+// one for the jobs outside the queue (a sample on request, a disc run, the
+// analysis on adding) and for the settings every job starts from; each queued
+// entry's job works on a copy of its own (jobs/QueuedJob.h).
 struct JobState {
     QString AppFolder; // the executable's folder with a trailing "/"
     QString CurrentSource;
