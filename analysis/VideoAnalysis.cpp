@@ -1,5 +1,7 @@
 #include "analysis/VideoAnalysis.h"
 
+#include "analysis/EncoderStart.h"
+#include "analysis/JobBuild.h"
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/SourceTexts.h"
 #include "app/AppContext.h"
@@ -8,8 +10,8 @@
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
+#include "state/JobInputsFromPanel.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <array>
 #include <cmath>
@@ -124,11 +126,18 @@ void reportUnreadableSource(AppContext& ctx) {
         ctx.log.event(QStringLiteral("ERROR: the file is corrupt or not supported by MediaInfo."));
         ctx.log.writeFile();
     }
-    ctx.panel.ResizeBox.setEnabled(false);
+    if (ctx.job.display.sizeListDisabled)
+        ctx.job.display.sizeListDisabled();
     ctx.job.JobFailed = true;
 }
 
+void takePanelInputs(AppContext& ctx) {
+    if (!ctx.job.InputsFrozen)
+        ctx.job.inputs = jobInputsFromPanel(ctx.panel);
+}
+
 void analyseVideoSource(AppContext& ctx) {
+    takePanelInputs(ctx);
     JobState& job = ctx.job;
     SourceFacts& facts = job.facts;
     CommandPieces& pieces = job.pieces;
@@ -179,7 +188,7 @@ void analyseVideoSource(AppContext& ctx) {
                 detail(QStringLiteral(" Audio Language ") + n + QStringLiteral(": ") +
                        percent(r.audioLang[j]));
         }
-        detail(QStringLiteral(" Selected audio language: ") + percent(ctx.panel.AudioLang.text()));
+        detail(QStringLiteral(" Selected audio language: ") + percent(job.inputs.audioLang));
     }
 
     if (r.videoCount != 0) {
@@ -200,8 +209,8 @@ void analyseVideoSource(AppContext& ctx) {
         detail(QStringLiteral(" Video seconds: ") + percent(time.seconds));
         facts.CutStartText = QStringLiteral("00:00:00");
         facts.CutStopText = time.joined();
-        ctx.panel.StartEdit.setText(facts.CutStartText);
-        ctx.panel.StopEdit.setText(facts.CutStopText);
+        if (job.display.cutTimes)
+            job.display.cutTimes(facts.CutStartText, facts.CutStopText);
 
         facts.BitrateIsOverall = r.bitrateIsOverall;
         pieces.VideoBitrateArgs = parseBitrate(r.bitrate);
@@ -222,19 +231,19 @@ void analyseVideoSource(AppContext& ctx) {
         detail(QStringLiteral(" Video standard ") + percent(facts.SourceStandard));
         detail(QStringLiteral(" Video width: ") + percent(facts.SourceWidth));
         detail(QStringLiteral(" Video height: ") + percent(facts.SourceHeight));
-        if (ctx.panel.PresetsBox.itemIndex() != kCustomProfile)
+        if (job.inputs.profile != kCustomProfile)
             pieces.FrameRateArgs.clear();
     }
 
     if (r.textCount != 0)
-        chooseSubtitles(ctx);
+        chooseSubtitles(jobBuild(ctx));
 
     // A source without a video stream is judged by its own width, not by the
     // width an earlier analysis left behind: it cannot be converted as video.
     const int width = r.videoCount != 0 ? mediaInfoInteger(facts.SourceWidth) : 0;
     if (width != 0) {
         if (!job.ResizeChosen)
-            rebuildResizeList(ctx);
+            rebuildResizeList(jobBuild(ctx));
     } else {
         reportUnreadableSource(ctx);
     }
@@ -243,16 +252,17 @@ void analyseVideoSource(AppContext& ctx) {
         ctx.log.writeFile();
 }
 
-void analyseVideoFile(AppContext& ctx) {
+bool analyseVideoFile(AppContext& ctx) {
     JobState& job = ctx.job;
     analyseVideoSource(ctx);
 
-    buildOutputName(ctx);
+    buildOutputName(jobBuild(ctx));
 
     if (!job.AnalyseOnly && !job.JobFailed)
-        buildAndStartEncoder(ctx);
-    else if (job.LogDetails)
+        return buildAndStartEncoder(ctx);
+    if (job.LogDetails)
         ctx.log.writeFile();
+    return false;
 }
 
 } // namespace kv

@@ -18,7 +18,8 @@ class Desktop;
 // What the program's steps share: the panel state, the window-wide job
 // state, the settings file, the run log, the language table and the message
 // sink, plus the services that later steps plug in. The main window's logic
-// owns every object; steps receive this view of it.
+// owns every object; steps receive this view of it. A queued entry's job
+// gives its steps the same view with its own job state.
 struct AppContext {
     PanelModel& panel;
     JobState& job;

@@ -1,6 +1,7 @@
 #include "audio/AudioConversion.h"
 
 #include "analysis/MediaInfoLibrary.h"
+#include "analysis/VideoAnalysis.h"
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
@@ -32,7 +33,8 @@ QString quoted(const QString& path) {
 
 } // namespace
 
-void analyseAudioFile(AppContext& ctx) {
+bool analyseAudioFile(AppContext& ctx) {
+    takePanelInputs(ctx);
     JobState& job = ctx.job;
     job.facts.SourceVideoBitrate.clear();
     {
@@ -80,20 +82,22 @@ void analyseAudioFile(AppContext& ctx) {
     if (job.LogDetails)
         ctx.log.writeFile();
     if (!job.AnalyseOnly && !job.JobFailed) {
-        buildAndStartAudioEncoder(ctx);
+        const bool started = buildAndStartAudioEncoder(ctx);
         ctx.log.writeFile();
-    } else if (job.LogDetails) {
-        ctx.log.writeFile();
+        return started;
     }
+    if (job.LogDetails)
+        ctx.log.writeFile();
+    return false;
 }
 
-void buildAndStartAudioEncoder(AppContext& ctx) {
+bool buildAndStartAudioEncoder(AppContext& ctx) {
     static const char* const kRates[] = {"128", "160", "192", "256", "320"};
-    const int entry = ctx.panel.AABitrateBox.itemIndex();
+    const int entry = ctx.job.inputs.mp3BitrateItem;
     if (entry >= 0 && entry < 5)
         ctx.job.LameBitrateArgs = QStringLiteral("-b ") + QLatin1String(kRates[entry]);
     buildAudioOutputName(ctx);
-    startAudioEncoder(ctx);
+    return startAudioEncoder(ctx);
 }
 
 void buildAudioOutputName(AppContext& ctx) {
@@ -133,7 +137,7 @@ QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, co
            QLatin1Char(' ') + quoted(input) + QLatin1Char(' ') + quoted(output);
 }
 
-void startAudioEncoder(AppContext& ctx) {
+bool startAudioEncoder(AppContext& ctx) {
     JobState& job = ctx.job;
     ctx.panel.MainControlBoard.setVisible(false);
     ctx.log.add(RunLog::separator());
@@ -145,7 +149,7 @@ void startAudioEncoder(AppContext& ctx) {
         ctx.panel.ConvertBtn.setEnabled(true);
         job.CurrentSource.clear();
         ctx.log.clear();
-        return;
+        return false;
     }
     const bool decode = !job.LameDecoderArgs.isEmpty();
     if (decode) {
@@ -187,6 +191,7 @@ void startAudioEncoder(AppContext& ctx) {
                                                     : QStringLiteral("decoder ") + decoder) +
                             QStringLiteral(" could not be started");
     }
+    return started;
 }
 
 void cpATerminate(AppContext& ctx, int exitCode,
@@ -234,7 +239,7 @@ void cpATerminate(AppContext& ctx, int exitCode,
             finished(outcome);
     };
     ctx.job.ArchiveError.clear();
-    if (ctx.panel.MakeAnArchiveChk.checked() && jobArchiveSettings(ctx.job).compress) {
+    if (ctx.job.inputs.makeArchive && jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, mp3, archivePath, rest);
         return;
     }

@@ -10,12 +10,13 @@ struct AppContext;
 
 // AnalyseAudioFile: reads CurrentSource's audio facts into the run log and,
 // unless AnalyseOnly or JobFailed is set, converts it to MP3. A source with
-// no audio stream either is refused with SPANEL 94 (JobFailed).
-void analyseAudioFile(AppContext& ctx);
+// no audio stream either is refused with SPANEL 94 (JobFailed). True when
+// the MP3 encoder was started.
+bool analyseAudioFile(AppContext& ctx);
 
 // BuildAndStartAudioEncoder: the bitrate from AABitrateBox, the output name,
-// then the encoder.
-void buildAndStartAudioEncoder(AppContext& ctx);
+// then the encoder. True when it was started.
+bool buildAndStartAudioEncoder(AppContext& ctx);
 
 // BuildAudioOutputName: InputPath, JobOutputFolder and OutputBase (the whole
 // MP3 path: the source's name up to its first ".", then ".mp3", or a new
@@ -32,8 +33,8 @@ QString lameCommandText(const QString& appFolder, const QString& bitrateArgs, co
 // StartAudioEncoder: logs the start and the command line and starts lame
 // through ctx.audioRunner; a source lame cannot read (LameDecoderArgs) is
 // decoded by lib/ffmpeg into lame's standard input. When nothing could be
-// started, FailureReason names the missing tool.
-void startAudioEncoder(AppContext& ctx);
+// started, FailureReason names the missing tool. True when it was started.
+bool startAudioEncoder(AppContext& ctx);
 
 // cpATerminate: the end of the MP3 encoder: the log, the archive when
 // asked, the window back to idle, the output folder opened (the queue

@@ -1,10 +1,7 @@
 #include "encoder/AudioArgs.h"
 
-#include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsKeys.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <QtMath>
 
@@ -28,11 +25,6 @@ constexpr const char* kMixdowns[] = {" -6 auto",    " -6 auto",    " -6 mono",
 
 template <typename T, std::size_t N> bool inRange(const T (&)[N], int index) {
     return index >= 0 && index < int(N);
-}
-
-void runUpdate(const EntryUpdate& updateEntry) {
-    if (updateEntry)
-        updateEntry();
 }
 
 // Only streams the source really has can be marked: a slot past the stream
@@ -59,7 +51,7 @@ bool noneMarked(const AudioMarks& marks) {
     return std::none_of(marks.begin(), marks.end(), [](bool m) { return m; });
 }
 
-void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
+void logMarks(const BuildContext& ctx, const AudioMarks& marks, bool keepAll) {
     if (ctx.job.AddButtonUsed)
         return;
     const QString label =
@@ -67,23 +59,20 @@ void logMarks(AppContext& ctx, const AudioMarks& marks, bool keepAll) {
     ctx.log.add(label + marksText(marks) + QLatin1Char('%'));
 }
 
-// Ticks "Keep every audio" with exactly one run of its click handler, whether
-// or not a view has wired that handler to the box.
-void tickKeepAllAudio(AppContext& ctx) {
-    {
-        HandlerBlock block(ctx.panel);
-        ctx.panel.KeepAllAudioBox.setChecked(true);
-    }
-    keepAllAudioBoxClick(ctx);
+// The job keeps every audio track from now on, and shows it.
+void tickKeepAllAudio(const BuildContext& ctx) {
+    ctx.job.inputs.keepAllAudio = true;
+    if (ctx.job.display.keepAllAudioTicked)
+        ctx.job.display.keepAllAudioTicked();
 }
 
 // Chooses the tracks of a source with several audio streams.
-void chooseAmongTracks(AppContext& ctx, int codecItem) {
+void chooseAmongTracks(const BuildContext& ctx, int codecItem) {
     const SourceFacts& facts = ctx.job.facts;
-    const QString language = ctx.panel.AudioLang.text();
+    const QString language = ctx.job.inputs.audioLang;
     CommandPieces& p = ctx.job.pieces;
 
-    const bool keepAllMarking = ctx.panel.KeepAllAudioBox.checked();
+    const bool keepAllMarking = ctx.job.inputs.keepAllAudio;
     AudioMarks marks = keepAllMarking ? markTagged(facts) : markByLanguage(facts, language);
     logMarks(ctx, marks, keepAllMarking);
 
@@ -94,7 +83,7 @@ void chooseAmongTracks(AppContext& ctx, int codecItem) {
     }
 
     const QString encoder = audioEncoderName(codecItem);
-    if (ctx.panel.KeepAllAudioBox.checked()) {
+    if (ctx.job.inputs.keepAllAudio) {
         QStringList slots, encoders;
         for (int slot = 0; slot < int(marks.size()); ++slot) {
             if (!marks[slot])
@@ -158,69 +147,20 @@ QString marksText(const AudioMarks& marks) {
     return text;
 }
 
-void mixdownChange(AppContext& ctx) {
-    const int item = ctx.panel.MixdownBox.itemIndex();
-    if (item < 0)
-        return;
-    ctx.job.pieces.MixdownArgs = mixdownOption(item);
-}
-
-void mixdownBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    mixdownChange(ctx);
-    runUpdate(updateEntry);
-}
-
-void gainSpinChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    writeSetting(ctx.settings, SettingsKeys::Gain, qRound(ctx.panel.GainSpin.value()))
-        .reportedByHandler();
-    runUpdate(updateEntry);
-}
-
-void fillAudioBitrateList(PanelModel& panel) {
-    QStringList items;
-    const int count = panel.AudioCodecBox.itemIndex() == 1 ? 8 : 5;
-    for (int i = 0; i < count; ++i)
-        items.append(QString::fromLatin1(kBitrates[i]) + QStringLiteral(" Kbps"));
-    panel.ABitrateBox.setItems(items);
-    panel.ABitrateBox.setItemIndex(2);
-}
-
-void aBitrateBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    const int item = ctx.panel.ABitrateBox.itemIndex();
-    if (item >= 0)
-        writeSetting(ctx.settings, SettingsKeys::ABitrate, item).reportedByHandler();
-    runUpdate(updateEntry);
-}
-
-void audioCodecBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    fillAudioBitrateList(ctx.panel);
-    const int codec = ctx.panel.AudioCodecBox.itemIndex();
-    if (codec >= 0 && codec <= 2)
-        writeSetting(ctx.settings, SettingsKeys::ACodec, codec).reportedByHandler();
-    if (codec == 0 || codec == 2)
-        ctx.panel.ABitrateBox.setItemIndex(2);
-    aBitrateBoxChange(ctx, updateEntry);
-}
-
-void keepAllAudioBoxClick(AppContext& ctx) {
-    const bool keepAll = ctx.panel.KeepAllAudioBox.checked();
-    writeSetting(ctx.settings, SettingsKeys::KeepAllAudio, keepAll).reportedByHandler();
-    ctx.panel.AudioLang.setEnabled(!keepAll);
-}
-
-void buildAudioArgs(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
+void buildAudioArgs(const BuildContext& ctx) {
+    const JobInputs& in = ctx.job.inputs;
     CommandPieces& p = ctx.job.pieces;
 
-    p.AudioBitrateArgs = audioBitrateValue(panel.ABitrateBox.itemIndex());
+    p.AudioBitrateArgs = audioBitrateValue(in.audioBitrateItem);
     p.SampleRateArgs = QStringLiteral(" -R 48");
     p.DrcArgs = QStringLiteral(" -D 0");
-    p.GainArgs = QStringLiteral(" --gain ") + QString::number(qRound(panel.GainSpin.value()));
-    mixdownChange(ctx);
+    p.GainArgs = QStringLiteral(" --gain ") + QString::number(qRound(in.gain));
+    if (in.mixdownItem >= 0)
+        p.MixdownArgs = mixdownOption(in.mixdownItem);
 
     p.AudioTrackArgs.clear();
     p.AudioEncoderArgs.clear();
-    const int codecItem = panel.AudioCodecBox.itemIndex();
+    const int codecItem = in.audioCodecItem;
     const int trackCount = ctx.job.facts.AudioTrackCount;
     if (trackCount == 1) {
         p.AudioTrackArgs = QStringLiteral("1");

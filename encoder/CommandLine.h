@@ -5,7 +5,7 @@
 
 namespace kv {
 
-struct AppContext;
+struct BuildContext;
 struct CommandPieces;
 
 // The encoder's command: what the runner gets, and the text the run log
@@ -40,10 +40,6 @@ QString reduceBlanks(const QString& text, const QList<bool>& isPath);
 // ContainerExt), moving OutputBase to a new "_" + six characters name while
 // the film's name or its partial name is taken (another job, or another
 // instance, got there first). False when the folder takes no file.
-bool claimEncoderOutput(AppContext& ctx);
-
-// StartVideoEncoder: window state, the start lines, the sample refusal, the
-// command, and the start through ctx.videoRunner.
-void startVideoEncoder(AppContext& ctx);
+bool claimEncoderOutput(const BuildContext& ctx);
 
 } // namespace kv

@@ -1,13 +1,11 @@
 #include "encoder/OutputName.h"
 
-#include "app/AppContext.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
 #include "encoder/PictureOptions.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <QRandomGenerator>
 
@@ -15,7 +13,7 @@ namespace kv {
 
 namespace {
 
-void detail(AppContext& ctx, const QString& line) {
+void detail(const BuildContext& ctx, const QString& line) {
     if (ctx.job.LogDetails)
         ctx.log.add(line);
 }
@@ -49,7 +47,7 @@ int timeTextSeconds(const QString& timeText) {
     return group(0) * 3600 + group(1) * 60 + group(2);
 }
 
-void timeProc(AppContext& ctx) {
+void timeProc(const BuildContext& ctx) {
     JobState& job = ctx.job;
     const QString none = QStringLiteral("00:00:00");
     QString t0 = none;
@@ -95,11 +93,11 @@ QString uniqueOutputBase(const QString& folder, const QString& baseName, const Q
     return base;
 }
 
-QString dvdBaseName(const AppContext& ctx) {
-    return ctx.job.DiscLabel;
+QString dvdBaseName(const JobState& job) {
+    return job.DiscLabel;
 }
 
-void buildOutputName(AppContext& ctx) {
+void buildOutputName(const BuildContext& ctx) {
     JobState& job = ctx.job;
     CommandPieces& p = job.pieces;
     p.InputPath = job.CurrentSource;
@@ -107,8 +105,7 @@ void buildOutputName(AppContext& ctx) {
 
     timeProc(ctx);
 
-    p.ContainerExt =
-        containerExtension(ctx.panel.FormatGroupBox.itemIndex(), ctx.panel.PresetsBox.itemIndex());
+    p.ContainerExt = containerExtension(ctx.job.inputs.formatItem, ctx.job.inputs.profile);
     detail(ctx, percentLine(QStringLiteral(" Output format: "), p.ContainerExt));
 
     const qsizetype slash = p.InputPath.lastIndexOf(QLatin1Char('/'));
@@ -126,7 +123,7 @@ void buildOutputName(AppContext& ctx) {
             job.JobOutputFolder += QLatin1Char('/');
     }
     if (job.DvdDisc)
-        baseName = dvdBaseName(ctx);
+        baseName = dvdBaseName(job);
 
     if (job.SampleMode)
         p.OutputBase = job.JobOutputFolder + baseName + QStringLiteral("_sample");
@@ -142,8 +139,8 @@ void buildOutputName(AppContext& ctx) {
 
     pictureStep(ctx);
 
-    if (ctx.captureArchiveSettings)
-        ctx.captureArchiveSettings();
+    if (ctx.outputNamed)
+        ctx.outputNamed();
 }
 
 } // namespace kv

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "encoder/BuildContext.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace kv {
 
-struct AppContext;
+struct JobState;
 
 // RandomGenerator: `length` characters drawn from the lower-case letters and
 // the digits.
@@ -18,7 +20,7 @@ int timeTextSeconds(const QString& timeText);
 
 // TimeProc: StartTimeArgs, StopTimeArgs and SampleStartSeconds from the job's
 // time range (the sample: the minute around the middle of the source).
-void timeProc(AppContext& ctx);
+void timeProc(const BuildContext& ctx);
 
 // The output path without extension: `folder` + `baseName`, or, while a file
 // of that name with `extension` exists, `folder` + `baseName` + "_" + a new
@@ -27,6 +29,6 @@ QString uniqueOutputBase(const QString& folder, const QString& baseName, const Q
                          const std::function<QString()>& drawSuffix);
 
 // The base name of a DVD job's output: the disc's volume label.
-QString dvdBaseName(const AppContext& ctx);
+QString dvdBaseName(const JobState& job);
 
 } // namespace kv

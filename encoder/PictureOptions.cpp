@@ -1,14 +1,11 @@
 #include "encoder/PictureOptions.h"
 
-#include "app/AppContext.h"
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
-#include "app/SettingsKeys.h"
 #include "encoder/EncoderSteps.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <array>
 
@@ -22,7 +19,7 @@ int toIntOrZero(const QString& text) {
     return ok ? value : 0;
 }
 
-void detail(AppContext& ctx, const QString& line) {
+void detail(const BuildContext& ctx, const QString& line) {
     if (ctx.job.LogDetails)
         ctx.log.add(line);
 }
@@ -35,12 +32,12 @@ QString pxItem(int width) {
 
 // Width and height by the resize choice and the profile. WidthArgs is not
 // emptied first: when no rule applies it keeps the previous job's value.
-void widthAndHeight(AppContext& ctx) {
+void widthAndHeight(const BuildContext& ctx) {
     const SourceFacts& facts = ctx.job.facts;
     CommandPieces& p = ctx.job.pieces;
-    const Control& resize = ctx.panel.ResizeBox;
+    const JobInputs& in = ctx.job.inputs;
 
-    QString r = resize.text();
+    QString r = in.resizeText;
     const qsizetype px = r.indexOf(QStringLiteral(" px"));
     if (px >= 0)
         r.truncate(px);
@@ -70,9 +67,9 @@ void widthAndHeight(AppContext& ctx) {
         {kProfile576p, 720, "576"},
         {kProfile720p, 1280, "720"},
     }};
-    const int profile = ctx.panel.PresetsBox.itemIndex();
+    const int profile = in.profile;
     for (const FixedSize& fixed : kFixed) {
-        if (profile != fixed.profile || !resize.items().contains(pxItem(fixed.width)))
+        if (profile != fixed.profile || !in.resizeItems.contains(pxItem(fixed.width)))
             continue;
         p.WidthArgs = widthOption + QString::number(fixed.width);
         if (facts.SourceHeight == QLatin1String(fixed.height))
@@ -94,9 +91,9 @@ QString tuneOption(int tuneItem) {
     }
 }
 
-void pictureStep(AppContext& ctx) {
+void pictureStep(const BuildContext& ctx) {
     CommandPieces& p = ctx.job.pieces;
-    if (ctx.panel.NoCropBox.checked()) {
+    if (ctx.job.inputs.noCrop) {
         p.CropArgs = QStringLiteral("--crop 0:0:0:0");
         detail(ctx, QStringLiteral(" Crop: ") + p.CropArgs);
     } else {
@@ -104,7 +101,7 @@ void pictureStep(AppContext& ctx) {
         detail(ctx, QStringLiteral(" Crop: Auto"));
     }
 
-    if (ctx.panel.DecombBox.checked()) {
+    if (ctx.job.inputs.decomb) {
         p.DecombArgs = QStringLiteral("--decomb");
         detail(ctx, QStringLiteral(" Decomb: ") + p.DecombArgs);
     } else {
@@ -118,40 +115,25 @@ void pictureStep(AppContext& ctx) {
                            : QString();
     detail(ctx, QStringLiteral(" Detelecine: %") + p.DetelecineArgs + QLatin1Char('%'));
 
-    p.TuneArgs = tuneOption(ctx.panel.TuneBox.itemIndex());
+    p.TuneArgs = tuneOption(ctx.job.inputs.tuneItem);
 
     widthAndHeight(ctx);
 }
 
-void tuneBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    const int item = ctx.panel.TuneBox.itemIndex();
-    if (item >= 0 && item <= 2)
-        writeSetting(ctx.settings, SettingsKeys::Tune, item).reportedByHandler();
-    ctx.job.pieces.TuneArgs = tuneOption(item);
-    if (updateEntry)
-        updateEntry();
-}
-
-void resizeBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.job.ResizeChosen = true;
-    if (updateEntry)
-        updateEntry();
-}
-
-void rebuildResizeList(AppContext& ctx) {
+void rebuildResizeList(const BuildContext& ctx) {
     bool ok = false;
     const int width = ctx.job.facts.SourceWidth.toInt(&ok);
     if (!ok || width == 0 || ctx.job.ResizeChosen)
         return;
-    Control& resize = ctx.panel.ResizeBox;
-    resize.setEnabled(true);
     QStringList items{ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)};
     for (int step : kResizeWidths)
         if (width >= step)
             items.append(pxItem(step));
-    resize.setItems(items);
-    resize.setItemIndex(0);
+    ctx.job.inputs.resizeItems = items;
+    ctx.job.inputs.resizeText = items.first();
     ctx.job.ResizeChosen = false;
+    if (ctx.job.display.sizeList)
+        ctx.job.display.sizeList(items);
 }
 
 QString frameRateOption(const QString& sourceFrameRate) {

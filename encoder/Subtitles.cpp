@@ -1,11 +1,8 @@
 #include "encoder/Subtitles.h"
 
-#include "app/AppContext.h"
 #include "app/RunLog.h"
-#include "app/SettingsKeys.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 namespace kv {
 
@@ -30,7 +27,7 @@ QString burnOption(const QString& tracks) {
     return QStringLiteral("--subtitle-burn ") + tracks;
 }
 
-void logTextStreams(AppContext& ctx) {
+void logTextStreams(const BuildContext& ctx) {
     const SourceFacts& facts = ctx.job.facts;
     for (int slot = 0; slot < int(facts.TextLang.size()); ++slot) {
         const QString number = QString::number(slot + 1);
@@ -66,7 +63,7 @@ QString externalSubLogText(const CommandPieces& pieces) {
            kSrtOptions.join(QLatin1Char(' '));
 }
 
-void chooseSubtitles(AppContext& ctx) {
+void chooseSubtitles(const BuildContext& ctx) {
     CommandPieces& p = ctx.job.pieces;
     const SourceFacts& facts = ctx.job.facts;
     p.SubtitleTracks.clear();
@@ -80,8 +77,8 @@ void chooseSubtitles(AppContext& ctx) {
     if (details)
         logTextStreams(ctx);
 
-    const int choice = ctx.panel.SubtitleGroup.itemIndex();
-    const QString language = ctx.panel.SubtitleLang.text();
+    const int choice = ctx.job.inputs.subtitleChoice;
+    const QString language = ctx.job.inputs.subtitleLang;
     if (choice == KeepOwn) {
         p.SubtitleTracks = ownLanguageSubtitle(facts, language);
         if (facts.TextTrackCount > 1)
@@ -100,7 +97,7 @@ void chooseSubtitles(AppContext& ctx) {
                     QLatin1Char('%'));
     }
 
-    const QString path = ctx.panel.ExternalSubEdit.text();
+    const QString path = ctx.job.inputs.externalSub;
     if (choice == UseExternal && !path.isEmpty()) {
         p.ExternalSubPath = path;
         p.ExternalSubArgs = kSrtFile + QLatin1Char(' ') + kSrtOptions.join(QLatin1Char(' '));
@@ -110,45 +107,6 @@ void chooseSubtitles(AppContext& ctx) {
 
     if (details)
         ctx.log.add(QStringLiteral(" ------------------------------------------"));
-}
-
-void subtitleGroupClick(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
-    const int choice = panel.SubtitleGroup.itemIndex();
-    if (choice < KeepOwn || choice > UseExternal)
-        return;
-    writeSetting(ctx.settings, SettingsKeys::KeepSub, choice).reportedByHandler();
-
-    const bool boxesEnabled = choice == KeepOwn || choice == UseExternal;
-    if (!boxesEnabled) {
-        panel.MakeItDefaultBox.setChecked(false);
-        panel.BurnDefaultSubBox.setChecked(false);
-    }
-    panel.MakeItDefaultBox.setEnabled(boxesEnabled);
-    panel.BurnDefaultSubBox.setEnabled(boxesEnabled);
-    panel.ExternalSubEdit.setEnabled(choice == UseExternal);
-    panel.BrowseExternalSubBtn.setEnabled(choice == UseExternal);
-}
-
-void subtitleLangChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    writeSetting(ctx.settings, SettingsKeys::DefaultSubLang, ctx.panel.SubtitleLang.text())
-        .reportedByHandler();
-    ctx.panel.SrtLangBox.setItemIndex(ctx.panel.SubtitleLang.itemIndex());
-    if (updateEntry)
-        updateEntry();
-}
-
-void browseExternalSubBtnClick(AppContext& ctx, const QString& chosenPath) {
-    if (chosenPath.isEmpty())
-        return;
-    ctx.panel.ExternalSubEdit.setText(chosenPath);
-    externalSubEditChange(ctx);
-}
-
-void externalSubEditChange(AppContext& ctx) {
-    const QString text = ctx.panel.ExternalSubEdit.text();
-    if (!text.isEmpty())
-        ctx.panel.ExternalSubEdit.setHint(text);
 }
 
 } // namespace kv

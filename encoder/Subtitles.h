@@ -1,13 +1,10 @@
 #pragma once
 
-#include "encoder/AudioArgs.h"
-
 #include <QString>
 #include <QStringList>
 
 namespace kv {
 
-struct AppContext;
 struct CommandPieces;
 struct SourceFacts;
 
@@ -22,17 +19,5 @@ QString ownLanguageSubtitle(const SourceFacts& facts, const QString& language);
 QStringList externalSubArguments(const CommandPieces& pieces);
 // The same as the run log shows it: --srt-file "path" --srt-codeset UTF-8 ...
 QString externalSubLogText(const CommandPieces& pieces);
-
-// SubtitleGroupClick: stores `KeepSub` and enables the controls that suit the
-// choice.
-void subtitleGroupClick(AppContext& ctx);
-// SubtitleLangChange: stores `DefaultSubLang`, moves SrtLangBox to the same
-// entry, then the entry update.
-void subtitleLangChange(AppContext& ctx, const EntryUpdate& updateEntry = {});
-// BrowseExternalSubBtnClick, after the view's file dialog ("Srt Files|*.srt"):
-// `chosenPath` is the picked file, empty when the dialog was cancelled.
-void browseExternalSubBtnClick(AppContext& ctx, const QString& chosenPath);
-// ExternalSubEditChange: the hint repeats a non-empty path.
-void externalSubEditChange(AppContext& ctx);
 
 } // namespace kv

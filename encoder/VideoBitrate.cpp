@@ -1,10 +1,9 @@
 #include "encoder/VideoBitrate.h"
 
-#include "app/AppContext.h"
 #include "app/RunLog.h"
+#include "encoder/AudioArgs.h"
 #include "encoder/Presets.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <array>
 #include <cmath>
@@ -12,19 +11,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kUnknownSourceRate = 2500;
-
-std::optional<int> readInt(const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-// The spin value as a whole number, halves to even.
-int wholeValue(double value) {
-    return int(std::nearbyint(value));
-}
 
 int roundToMultiple(int value, int step) {
     const int quotient = value / step;
@@ -36,6 +22,16 @@ int roundToMultiple(int value, int step) {
 }
 
 } // namespace
+
+std::optional<int> sourceRate(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+int wholeBitrate(double value) {
+    return int(std::nearbyint(value));
+}
 
 std::optional<int> ladderBitrate(int sourceWidth) {
     struct Row {
@@ -62,41 +58,49 @@ std::optional<int> ladderBitrate(int sourceWidth) {
     return rate;
 }
 
-void buildVideoBitrateArgs(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
+void buildVideoBitrateArgs(const BuildContext& ctx) {
+    JobInputs& in = ctx.job.inputs;
     QString& args = ctx.job.pieces.VideoBitrateArgs;
-    Control& spin = panel.VBitrateSpin;
-    const bool custom = panel.PresetsBox.itemIndex() == kCustomProfile;
+    const bool custom = in.profile == kCustomProfile;
+    // The value the job encodes with, shown in the spin.
+    const auto setBitrate = [&ctx, &in](double value) {
+        value = in.boundedVideoBitrate(value);
+        if (value == in.videoBitrate)
+            return;
+        in.videoBitrate = value;
+        if (ctx.job.display.videoBitrate)
+            ctx.job.display.videoBitrate(value);
+    };
 
-    if (panel.AutoBitrateBox.checked()) {
-        const int width = readInt(ctx.job.facts.SourceWidth).value_or(0);
+    if (in.autoBitrate) {
+        const int width = sourceRate(ctx.job.facts.SourceWidth).value_or(0);
         if (width != 0)
             if (const std::optional<int> rate = ladderBitrate(width))
-                spin.setValue(*rate);
+                setBitrate(*rate);
         ctx.log.add(QStringLiteral(" Auto Video Bitrate enabled: %") +
-                    QString::number(qint64(std::trunc(spin.value()))) + QLatin1Char('%'));
+                    QString::number(qint64(std::trunc(in.videoBitrate))) + QLatin1Char('%'));
     }
 
-    if (panel.OriginalBitrateBox.checked()) {
+    if (in.originalBitrate) {
         // A source rate that is not a whole number keeps the spin value, and
         // the custom profile then passes that value instead of the bad text.
-        if (const std::optional<int> source = readInt(args)) {
-            spin.setValue(*source);
+        if (const std::optional<int> source = sourceRate(args)) {
+            setBitrate(*source);
             if (custom)
                 args = QStringLiteral("-b ") + args;
         } else if (custom) {
-            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+            args = QStringLiteral("-b ") + QString::number(wholeBitrate(in.videoBitrate));
         }
         ctx.log.add(QStringLiteral(" Video bitrate: original used."));
     } else {
-        const int cap = readInt(args).value_or(kUnknownSourceRate);
-        if (cap < spin.value()) {
-            spin.setValue(cap);
+        const int cap = sourceRate(args).value_or(kUnknownSourceBitrate);
+        if (cap < in.videoBitrate) {
+            setBitrate(cap);
             ctx.log.add(
                 QStringLiteral(" Video bitrate: the auto bitrate is higher than the original."));
         }
         if (custom)
-            args = QStringLiteral("-b ") + QString::number(wholeValue(spin.value()));
+            args = QStringLiteral("-b ") + QString::number(wholeBitrate(in.videoBitrate));
         ctx.log.add(QStringLiteral(" Video bitrate: %") + args + QLatin1Char('%'));
     }
 
@@ -106,39 +110,9 @@ void buildVideoBitrateArgs(AppContext& ctx) {
     }
 }
 
-void buildBitrateAndAudioArgs(AppContext& ctx) {
+void buildBitrateAndAudioArgs(const BuildContext& ctx) {
     buildVideoBitrateArgs(ctx);
     buildAudioArgs(ctx);
-}
-
-void autoBitrateBoxRules(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
-    if (panel.AutoBitrateBox.checked()) {
-        panel.OriginalBitrateBox.setChecked(false);
-        panel.VBitrateSpin.setEnabled(false);
-    } else {
-        panel.VBitrateSpin.setEnabled(true);
-    }
-}
-
-void originalBitrateBoxRules(AppContext& ctx) {
-    PanelModel& panel = ctx.panel;
-    const QString& args = ctx.job.pieces.VideoBitrateArgs;
-    const QString& source = ctx.job.facts.SourceVideoBitrate;
-    if (panel.OriginalBitrateBox.checked()) {
-        if (!source.isEmpty() && !args.isEmpty())
-            panel.VBitrateSpin.setValue(
-                readInt(source).value_or(readInt(args).value_or(kUnknownSourceRate)));
-        panel.AutoBitrateBox.setChecked(false);
-    } else if (!args.isEmpty()) {
-        panel.VBitrateSpin.setValue(readInt(args).value_or(kUnknownSourceRate));
-    }
-}
-
-void vBitrateSpinArrowClick(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.panel.AutoBitrateBox.setChecked(false);
-    if (updateEntry)
-        updateEntry();
 }
 
 int roundBitrate(int value) {
@@ -159,31 +133,6 @@ int roundBitrate(int value) {
         if (value >= band.from && value < band.to && value % band.keepMultiple != 0)
             value = roundToMultiple(value, band.step);
     return value;
-}
-
-void roundBitrateClick(PanelModel& panel) {
-    panel.VBitrateSpin.setValue(roundBitrate(wholeValue(panel.VBitrateSpin.value())));
-}
-
-void plusLblClick(PanelModel& panel) {
-    struct Row {
-        const char* caption;
-        const char* next;
-        int step;
-    };
-    static constexpr std::array<Row, 4> kCycle{{
-        {"+ 100", "+ 1000", 1000},
-        {"+ 1000", "+ 10000", 10000},
-        {"+ 10000", "+ 100000", 100000},
-        {"+ 100000", "+ 100", 100},
-    }};
-    for (const Row& row : kCycle) {
-        if (panel.PlusLbl.caption() == QLatin1String(row.caption)) {
-            panel.PlusLbl.setCaption(QLatin1String(row.next));
-            panel.VBitrateSpin.setStep(row.step);
-            return;
-        }
-    }
 }
 
 } // namespace kv

@@ -90,7 +90,20 @@ void QueueDriver::applyEntrySettings(int index) {
     ctx_.job.EntryStopTime = record.StopTime;
 }
 
+AppContext& QueueDriver::makeJob(quint64 id) {
+    job_ = std::make_unique<QueuedJob>(ctx_, id);
+    return job_->context();
+}
+
+void QueueDriver::endJob() {
+    if (!job_)
+        return;
+    job_->handBack();
+    job_.reset();
+}
+
 void QueueDriver::takeEntry() {
+    endJob();
     JobState& job = ctx_.job;
     if (job.DiscJob) {
         takeDisc();
@@ -127,23 +140,21 @@ void QueueDriver::takeEntry() {
         onlineCase(index);
         return;
     }
+    // The panel shows the entry being worked; its job freezes it from there.
+    applyEntrySettings(index);
+    AppContext& jobCtx = makeJob(id);
     if (steps_.mainMediaInfoProc)
-        steps_.mainMediaInfoProc();
-    if (job.SourceHasVideo)
-        videoCase(index);
-    else
-        audioCase(index);
-
-    if (toolRunning()) {
+        steps_.mainMediaInfoProc(jobCtx);
+    if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index)) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
     // Nothing started (the analysis refused the entry): report it and go on.
+    const QString reason = jobCtx.job.FailureReason;
     report({source,
             {},
             false,
-            job.FailureReason.isEmpty() ? QStringLiteral("the source is corrupt or not supported")
-                                        : job.FailureReason});
+            reason.isEmpty() ? QStringLiteral("the source is corrupt or not supported") : reason});
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
@@ -170,13 +181,11 @@ void QueueDriver::convertDownloaded(quint64 id) {
         job.CurrentIndex = index;
         job.CurrentSource = ctx_.list->record(index).FileName;
         job.JobFailed = false;
+        applyEntrySettings(index);
+        AppContext& jobCtx = makeJob(id);
         if (steps_.mainMediaInfoProc)
-            steps_.mainMediaInfoProc();
-        if (job.SourceHasVideo)
-            videoCase(index);
-        else
-            audioCase(index);
-        if (toolRunning())
+            steps_.mainMediaInfoProc(jobCtx);
+        if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index))
             return; // jobEnded moves on
         report({job.CurrentSource,
                 {},
@@ -202,9 +211,7 @@ void QueueDriver::takeDisc() {
     discTaken_ = true;
     Q_EMIT entryStarted(-1, job.DiscFolder);
     ctx_.log.writeFile();
-    if (steps_.discCase)
-        steps_.discCase();
-    if (toolRunning()) {
+    if (steps_.discCase && steps_.discCase()) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
@@ -215,13 +222,13 @@ void QueueDriver::takeDisc() {
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
-void QueueDriver::videoCase(int index) {
-    JobState& job = ctx_.job;
-    const bool wantsSample = ctx_.list->record(index).AlwaysMakeASample;
+bool QueueDriver::videoCase(int index) {
+    AppContext& jobCtx = job_->context();
+    JobState& job = jobCtx.job;
+    const bool wantsSample = job.inputs.alwaysMakeASample;
     if (job.LogDetails)
         ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
                      QStringLiteral(") name: ") + job.CurrentSource);
-    applyEntrySettings(index);
     if (job.LogDetails) {
         ctx_.log.add(QStringLiteral(" -------------- PData Section --------------"));
         ctx_.log.add(steps_.selectedSignature ? steps_.selectedSignature() : QString());
@@ -232,22 +239,20 @@ void QueueDriver::videoCase(int index) {
     job.SampleMode = wantsSample;
     if (wantsSample && job.LogDetails)
         ctx_.log.add(QStringLiteral(" Sample too: yes."));
-    if (steps_.analyseVideoFile)
-        steps_.analyseVideoFile();
+    return steps_.video && steps_.video->start(jobCtx);
 }
 
-void QueueDriver::audioCase(int index) {
-    JobState& job = ctx_.job;
+bool QueueDriver::audioCase(int index) {
+    AppContext& jobCtx = job_->context();
+    JobState& job = jobCtx.job;
     if (job.LogDetails)
         ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
                      QStringLiteral(") name: ") + job.CurrentSource);
-    applyEntrySettings(index);
     if (job.LogDetails)
         ctx_.log.writeFile();
     createFolder(job.AudioOutputFolder);
     job.SampleMode = false;
-    if (steps_.analyseAudioFile)
-        steps_.analyseAudioFile();
+    return steps_.audio && steps_.audio->start(jobCtx);
 }
 
 void QueueDriver::report(const JobOutcome& outcome) {
@@ -277,6 +282,7 @@ void QueueDriver::jobEnded(const JobOutcome& outcome) {
 }
 
 void QueueDriver::finishPass() {
+    endJob();
     running_ = false;
     waitingForJob_ = false;
     worked_.clear();

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "jobs/JobKind.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/QueuedJob.h"
 
 #include <QObject>
 #include <QSet>
+
+#include <memory>
 
 namespace kv {
 
 struct AppContext;
 
-// The steps a pass runs for the kinds of entries.
+// The steps a pass runs for the kinds of entries, on the context they are
+// given (a queued job's own).
 struct QueueSteps {
-    std::function<void()> mainMediaInfoProc;
-    std::function<void()> analyseVideoFile; // starts the encoder unless the analysis fails
-    std::function<void()> analyseAudioFile; // starts the MP3 encoder
+    // Finds whether the job's source has a video stream: its kind.
+    std::function<void(AppContext&)> mainMediaInfoProc;
+    JobKind* video = nullptr;
+    JobKind* audio = nullptr;
     // The settings signature of the selected entry's record.
     std::function<QString()> selectedSignature;
     // SetVideoParam for entry i.
@@ -25,8 +31,8 @@ struct QueueSteps {
     // Stops a running download; false when none runs.
     std::function<bool()> stopDownload;
     // The disc case: analyses the prepared disc source and starts the encoder
-    // unless the analysis fails.
-    std::function<void()> discCase;
+    // unless the analysis fails; true when it started.
+    std::function<bool()> discCase;
 };
 
 // The conversion queue: a pass works the list from the top, one job at a
@@ -57,6 +63,9 @@ public:
     void convertStopBtnClick();
 
     void setOutcomeSink(JobOutcomeSink sink) { outcomeSink_ = std::move(sink); }
+    // The context of the entry's job being worked; the window's own outside
+    // such a job (a sample on request, a disc run).
+    AppContext& jobContext() { return job_ ? job_->context() : ctx_; }
     // Reports a source that ended before any job, as the pass reports its
     // entries.
     void reportOutcome(const JobOutcome& outcome) { report(outcome); }
@@ -71,9 +80,13 @@ private:
     int nextUnworked() const;
     void onlineCase(int index);
     void convertDownloaded(quint64 id);
-    void videoCase(int index);
-    void audioCase(int index);
+    // The entry's job by its kind; true when its tool started.
+    bool videoCase(int index);
+    bool audioCase(int index);
     void applyEntrySettings(int index);
+    // The entry's job: frozen from the window now, its steps run on it.
+    AppContext& makeJob(quint64 id);
+    void endJob();
     void finishPass();
     void report(const JobOutcome& outcome);
     bool toolRunning() const;
@@ -86,6 +99,7 @@ private:
     bool startAfterJob_ = false; // asked for while a job outside a pass ran
     QSet<quint64> worked_;       // ids of the entries this pass has taken
     bool discTaken_ = false;     // a disc run has started its disc's job
+    std::unique_ptr<QueuedJob> job_;
 };
 
 } // namespace kv

@@ -100,8 +100,7 @@ void endOfResult(AppContext& ctx, const QString& failure, const VideoJobEndHooks
     const QString archivePath = p.OutputBase + QStringLiteral(".zip");
     const bool downloaded = sourceWasDownloaded(ctx);
     ctx.job.ArchiveError.clear();
-    if (failure.isEmpty() && ctx.panel.MakeAnArchiveChk.checked() &&
-        jobArchiveSettings(ctx.job).compress) {
+    if (failure.isEmpty() && ctx.job.inputs.makeArchive && jobArchiveSettings(ctx.job).compress) {
         runArchiveStep(ctx, finishedFile, archivePath,
                        [ctx, finishedFile, archivePath, downloaded, hooks](bool archived) mutable {
                            finishJob(ctx, finishedFile, archivePath, archived, downloaded, {},
@@ -189,12 +188,11 @@ void cpTerminate(AppContext& ctx, int exitCode, const VideoJobEndHooks& endHooks
         ctx.log.add(RunLog::endSeparator());
         showIdleButtons(ctx);
         ctx.log.writeFile();
-        if (ctx.panel.AlwaysMakeASampleBox.checked()) {
+        if (ctx.job.inputs.alwaysMakeASample) {
             settleEncoderOutput(ctx, exitCode);
             // The entry wants the full film too: convert it now.
-            if (hooks.analyseVideoFile)
-                hooks.analyseVideoFile();
-            if (!(ctx.videoRunner && ctx.videoRunner->running()) && hooks.finished)
+            const bool started = hooks.analyseVideoFile && hooks.analyseVideoFile();
+            if (!started && hooks.finished)
                 hooks.finished({job.CurrentSource,
                                 {},
                                 false,

@@ -8,8 +8,9 @@ struct AppContext;
 
 // What the end of a video job calls back into.
 struct VideoJobEndHooks {
-    // AnalyseVideoFile: after a sample, the full conversion of the same source.
-    std::function<void()> analyseVideoFile;
+    // AnalyseVideoFile: after a sample, the full conversion of the same
+    // source; true when its encoder started.
+    std::function<bool()> analyseVideoFile;
     // The job is over (its archive, if any, written): the queue goes on.
     std::function<void(const JobOutcome&)> finished;
 };

@@ -5,11 +5,11 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
-#include "encoder/AudioArgs.h"
 #include "list/ConversionList.h"
 #include "list/TData.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/rules/AudioRules.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "state/CommandPieces.h"
+#include "state/JobDisplay.h"
+#include "state/JobInputs.h"
 #include "state/SourceFacts.h"
 
 #include <QString>
@@ -8,8 +10,11 @@
 
 namespace kv {
 
-// The window-wide state that the steps of one job share instead of passing
-// it along: which source is worked, how, and what was decided so far.
+// The state that the steps of one job share instead of passing it along:
+// which source is worked, how, and what was decided so far. The window keeps
+// one for the jobs outside the queue (a sample on request, a disc run, the
+// analysis on adding) and for the settings every job starts from; each queued
+// entry's job works on a copy of its own (jobs/QueuedJob.h).
 struct JobState {
     QString AppFolder; // the executable's folder with a trailing "/"
     QString CurrentSource;
@@ -77,6 +82,13 @@ struct JobState {
     // applies the entry (the analysis rewrites the cut fields on the panel).
     QString EntryStartTime = QStringLiteral("00:00:00");
     QString EntryStopTime = QStringLiteral("00:00:00");
+
+    // The panel's choices the job works with, and whether a job froze them
+    // when it took its entry (else each analysis takes them from the panel).
+    JobInputs inputs;
+    bool InputsFrozen = false;
+    // Where the job shows its decisions; empty hooks show nothing.
+    JobDisplay display;
 
     SourceFacts facts;
     CommandPieces pieces;

@@ -1,5 +1,7 @@
 #include "analysis/disc/DiscJob.h"
 
+#include "analysis/EncoderStart.h"
+#include "analysis/JobBuild.h"
 #include "analysis/VideoAnalysis.h"
 #include "analysis/disc/DiscLayout.h"
 #include "analysis/disc/DiscMount.h"
@@ -162,7 +164,7 @@ bool convertADiskFolderBtnClick(AppContext& ctx, const QString& chosen,
     return true;
 }
 
-void processDiscCase(AppContext& ctx) {
+bool processDiscCase(AppContext& ctx) {
     JobState& job = ctx.job;
     job.CurrentIndex = 0; // the disc is the run's only source
     ctx.log.add(QStringLiteral(" Disc mode processing..."));
@@ -178,15 +180,15 @@ void processDiscCase(AppContext& ctx) {
     }
     job.SampleMode = false;
     job.JobFailed = false;
-    analyseDiscFolder(ctx);
+    return analyseDiscFolder(ctx);
 }
 
-void analyseDiscFolder(AppContext& ctx) {
+bool analyseDiscFolder(AppContext& ctx) {
     JobState& job = ctx.job;
     const DiscType* type = discType(currentKind(job));
     if (!type) {
         job.JobFailed = true;
-        return;
+        return false;
     }
 
     ctx.log.add(QStringLiteral(" Listing files..."));
@@ -203,7 +205,7 @@ void analyseDiscFolder(AppContext& ctx) {
     if (largest < 0) {
         // Nothing to convert in the media folder: the unreadable source.
         reportUnreadableSource(ctx);
-        return;
+        return false;
     }
     QString mainFile = folder + found[largest].name;
     if (job.DvdDisc)
@@ -222,11 +224,12 @@ void analyseDiscFolder(AppContext& ctx) {
         job.pieces.VideoBitrateArgs.clear();
 
     job.CurrentSource = inputPath;
-    buildOutputName(ctx);
+    buildOutputName(jobBuild(ctx));
     if (!job.AnalyseOnly && !job.JobFailed)
-        buildAndStartEncoder(ctx);
-    else if (job.LogDetails)
+        return buildAndStartEncoder(ctx);
+    if (job.LogDetails)
         ctx.log.writeFile();
+    return false;
 }
 
 } // namespace kv

@@ -20,12 +20,12 @@ bool convertADiskFolderBtnClick(AppContext& ctx, const QString& chosen,
                                 const QString& mountTable);
 
 // The queue's disc case: the output folder of the disc run, then
-// AnalyseDiscFolder.
-void processDiscCase(AppContext& ctx);
+// AnalyseDiscFolder. True when the encoder was started.
+bool processDiscCase(AppContext& ctx);
 
 // AnalyseDiscFolder: picks the disc's main file in the media folder
 // (CurrentSource), analyses it as a video file and, unless the analysis
-// fails, starts the encoder on the disc.
-void analyseDiscFolder(AppContext& ctx);
+// fails, starts the encoder on the disc. True when it was started.
+bool analyseDiscFolder(AppContext& ctx);
 
 } // namespace kv

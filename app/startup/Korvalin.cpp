@@ -16,6 +16,7 @@
 #include "app/startup/SystemInfo.h"
 #include "app/startup/ToolChecks.h"
 #include "audio/AudioConversion.h"
+#include "audio/AudioJobKind.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -25,7 +26,7 @@
 #include "encoder/Subtitles.h"
 #include "encoder/VideoBitrate.h"
 #include "jobs/QueueDriver.h"
-#include "jobs/VideoJobEnd.h"
+#include "jobs/VideoJobKind.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
 #include "jobs/archive/PasswordForm.h"
@@ -35,6 +36,11 @@
 #include "list/ListOperations.h"
 #include "list/SettingsSignature.h"
 #include "list/VideoParam.h"
+#include "state/rules/AudioRules.h"
+#include "state/rules/BitrateRules.h"
+#include "state/rules/PanelJobDisplay.h"
+#include "state/rules/ProfileRules.h"
+#include "state/rules/SubtitleRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +56,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
       log_(appFolder + QStringLiteral("log.txt")), ctx_{panel_, job_,  settings_,
                                                         log_,   lang_, messages} {
     job_.AppFolder = std::move(appFolder);
+    job_.display = panelJobDisplay(ctx_);
     ctx_.desktop = &desktop;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
@@ -142,9 +149,9 @@ void Korvalin::createRunners() {
     videoRunner_->setSilenceLimit(encoderSilenceLimit());
 
     QueueSteps steps;
-    steps.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
-    steps.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
-    steps.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
+    steps.mainMediaInfoProc = [](AppContext& job) { mainMediaInfoProc(job); };
+    steps.video = &videoKind_;
+    steps.audio = &audioKind_;
     steps.selectedSignature = [this] {
         const int i = list_->selectedIndex();
         return i < 0 ? QString() : convertParametersToString(list_->record(i));
@@ -156,7 +163,7 @@ void Korvalin::createRunners() {
             downloads_->onlineCase(i, std::move(done));
     };
     steps.stopDownload = [this] { return downloads_ && downloads_->stop(); };
-    steps.discCase = [this] { processDiscCase(ctx_); };
+    steps.discCase = [this] { return processDiscCase(ctx_); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
     commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);
     // The command line's sources run one after another.
@@ -181,8 +188,9 @@ std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
 }
 
 void Korvalin::videoJobEnded(int exitCode) {
-    VideoJobEndHooks hooks;
-    hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
+    // The job that ran: the queue's entry job, or the window's own (a sample
+    // on request, a disc).
+    AppContext& job = queue_->jobContext();
     QString silence;
     if (videoRunner_ && videoRunner_->lastRunSilenced()) {
         const auto limit =
@@ -192,18 +200,18 @@ void Korvalin::videoJobEnded(int exitCode) {
         log_.event(QStringLiteral("ERROR: the encoder printed ") + silence +
                    QStringLiteral("; it was stopped."));
     }
-    hooks.finished = [this, silence](JobOutcome outcome) {
+    videoKind_.toolEnded(job, exitCode, [this, silence](JobOutcome outcome) {
         if (!silence.isEmpty()) {
             outcome.produced = false;
             outcome.reason = silence;
         }
         queue_->jobEnded(outcome);
-    };
-    cpTerminate(ctx_, exitCode, hooks);
+    });
 }
 
 void Korvalin::audioJobEnded(int exitCode) {
-    cpATerminate(ctx_, exitCode, [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
+    audioKind_.toolEnded(queue_->jobContext(), exitCode,
+                         [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
 }
 
 void Korvalin::installHandlers() {

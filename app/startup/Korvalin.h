@@ -6,7 +6,9 @@
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPanel.h"
+#include "audio/AudioJobKind.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/VideoJobKind.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 
@@ -91,6 +93,9 @@ private:
     LanguageTable lang_;
     MediaInfoLibrary mediaInfo_;
     AppContext ctx_;
+    // The kinds of job the queue drives.
+    VideoJobKind videoKind_;
+    AudioJobKind audioKind_;
     std::unique_ptr<ConversionList> list_;
     std::unique_ptr<ProcessRunner> videoRunner_;
     std::unique_ptr<ProcessRunner> audioRunner_;

@@ -45,11 +45,12 @@ QString splittingLogLine(int splitSize) {
 
 ArchiveSettings captureArchiveSettings(AppContext& ctx) {
     ArchiveSettings s;
-    s.compress = ctx.panel.MakeAnArchiveChk.checked();
-    s.splitSize = ctx.panel.SplitBox.itemIndex();
-    s.encryptionType = ctx.panel.EncryptionBox.itemIndex();
-    s.deleteAfter = ctx.panel.DeleteFileBox.checked();
-    s.password = ctx.panel.PasswordEdit.text();
+    const JobInputs& in = ctx.job.inputs;
+    s.compress = in.makeArchive;
+    s.splitSize = in.splitSize;
+    s.encryptionType = in.encryptionType;
+    s.deleteAfter = in.deleteAfter;
+    s.password = in.archivePassword;
 
     ctx.job.ArchiveWanted = s.compress;
     ctx.job.ArchiveSplitSize = s.splitSize;

@@ -86,7 +86,7 @@ TEST_P(ArchiveDetailLines, NameTheChosenVolumeSize) {
     t.panel.SplitBox.setItems({"None", "1", "2", "3", "4", "5", "6"});
     t.panel.SplitBox.setItemIndex(GetParam().splitEntry);
     t.panel.MakeAnArchiveChk.setChecked(true);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     EXPECT_EQ(t.log.lines(), (QStringList{" Compression: Enabled", " Compression Level: None",
                                           QString::fromLatin1(GetParam().line)}));
 }
@@ -107,7 +107,7 @@ TEST(ArchiveSettingsCapture, SilentWithoutDetailsAndKeptForTheJobEnd) {
     t.panel.EncryptionBox.setItemIndex(1);
     t.panel.PasswordEdit.setText(QStringLiteral("pw"));
     t.panel.DeleteFileBox.setChecked(true);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     EXPECT_TRUE(t.log.lines().isEmpty());
     const ArchiveSettings s = jobArchiveSettings(t.job);
     EXPECT_FALSE(s.compress);
@@ -126,7 +126,7 @@ TEST_F(ArchiveStepTest, SmallFileIsOneArchiveThenTheFilmGoes) {
     t.panel.EncryptionBox.setItemIndex(2);
     t.panel.PasswordEdit.setText(QStringLiteral("pä ss€"));
     t.panel.DeleteFileBox.setChecked(true);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     EXPECT_EQ(run(), std::optional<bool>(true));
     EXPECT_EQ(t.log.lines(),
               (QStringList{" Splitting: Disabled", "12:00:00: Compression started.",
@@ -143,7 +143,7 @@ TEST_F(ArchiveStepTest, SmallFileIsOneArchiveThenTheFilmGoes) {
 
 TEST_F(ArchiveStepTest, FileAtTheThresholdIsSplitAndKept) {
     t.panel.SplitBox.setItemIndex(1);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     ArchiveLimits limits;
     limits.splitThreshold = k300KiB; // exactly the film's size
     limits.volumeSizeOverride = 64 * 1024;
@@ -165,7 +165,7 @@ TEST_F(ArchiveStepTest, FileAtTheThresholdIsSplitAndKept) {
 // complete; a link at one of its names fails the step and stays as it was.
 TEST_F(ArchiveStepTest, ANewSetReplacesTheOlderOneWholeAndNeverALink) {
     t.panel.SplitBox.setItemIndex(1);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     ArchiveLimits limits;
     limits.splitThreshold = 1;
     limits.volumeSizeOverride = 64 * 1024;
@@ -212,7 +212,7 @@ TEST_F(ArchiveStepTest, DiskFullLeavesNoPartialArchiveAndKeepsTheFilm) {
     t.panel.SplitBox.setItemIndex(1);
     t.panel.PasswordEdit.setText(QStringLiteral("pw"));
     t.panel.DeleteFileBox.setChecked(true);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     ArchiveLimits limits;
     limits.splitThreshold = 1;
     limits.volumeSizeOverride = 256 * 1024;
@@ -240,7 +240,7 @@ TEST_F(ArchiveStepTest, DiskFullLeavesNoPartialArchiveAndKeepsTheFilm) {
 TEST_F(ArchiveStepTest, MissingFilmArchivesNothingQuietly) {
     QFile::remove(film);
     t.panel.DeleteFileBox.setChecked(true);
-    captureArchiveSettings(t.ctx);
+    captureArchiveSettings(t.takeInputs());
     EXPECT_EQ(run(), std::optional<bool>(false));
     EXPECT_TRUE(filesHere().isEmpty());
     EXPECT_TRUE(t.messages.shown.isEmpty());

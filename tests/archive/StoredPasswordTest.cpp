@@ -2,6 +2,7 @@
 #include "app/Windows1252.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/PasswordForm.h"
+#include "state/JobInputsFromPanel.h"
 #include "tests/support/TestContext.h"
 
 #include <QFile>
@@ -136,12 +137,13 @@ TEST_F(PasswordFormTest, ACyrillicPasswordGivesTheSameArchiveKeyAfterARestart) {
     passwordFormCreate(t.ctx);
     t.panel.PasswordEdit.setText(QStringLiteral("пароль"));
     t.panel.OKPassBtn.click();
-    const QByteArray keyBefore = captureArchiveSettings(t.ctx).passwordBytes();
+    const QByteArray keyBefore = captureArchiveSettings(t.takeInputs()).passwordBytes();
 
     PanelModel restarted;
     AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};
     passwordFormCreate(again);
     EXPECT_EQ(restarted.PasswordEdit.text(), QStringLiteral("пароль"));
+    t.job.inputs = jobInputsFromPanel(restarted);
     EXPECT_EQ(captureArchiveSettings(again).passwordBytes(), keyBefore);
 }
 

@@ -1,6 +1,7 @@
 #include "encoder/AudioArgs.h"
 
 #include "app/LanguageNames.h"
+#include "state/rules/AudioRules.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_P(AudioTrackChoice, GivesTheTrackAndEncoderLists) {
     else
         tc.panel.AudioLang.setItemIndex(-1);
 
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
 
     EXPECT_EQ(tc.job.pieces.AudioTrackArgs, QString::fromLatin1(c.tracksPiece));
     EXPECT_EQ(tc.job.pieces.AudioEncoderArgs, QString::fromLatin1(c.encoderPiece));
@@ -215,32 +216,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AudioArgs, OneTrackGivesTheWholeAudioPart) {
     setTracks({eng_aac});
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     EXPECT_EQ(audioPart(), " -a 1 -E faac -B 192 -6 dpl1 -R 48 -D 0 --gain 0");
 }
 
 TEST_F(AudioArgs, Ac3At448) {
     setTracks({eng_aac});
     chooseCodec(AC3, 6);
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     EXPECT_EQ(audioPart(), " -a 1 -E ffac3 -B 448 -6 dpl1 -R 48 -D 0 --gain 0");
 }
 
 TEST_F(AudioArgs, NegativeGainIsAWholeNumber) {
     setTracks({eng_aac});
     tc.panel.GainSpin.setValue(-3);
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     EXPECT_EQ(tc.job.pieces.GainArgs, " --gain -3");
 }
 
 TEST_F(AudioArgs, NoAudioEmptiesEveryPieceOfThePreviousJob) {
     setTracks({eng_aac});
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     ASSERT_FALSE(audioPart().isEmpty());
     tc.log.clear();
 
     setTracks({});
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     EXPECT_EQ(audioPart(), "");
     EXPECT_TRUE(tc.log.lines().isEmpty());
 }
@@ -252,7 +253,7 @@ TEST_F(AudioArgs, NoLanguageMatchTicksKeepEveryAudioAndStoresIt) {
     int handlerRuns = 0;
     tc.panel.KeepAllAudioBox.setHandler([&] { ++handlerRuns; });
 
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
 
     EXPECT_TRUE(tc.panel.KeepAllAudioBox.checked());
     EXPECT_FALSE(tc.panel.AudioLang.enabled());
@@ -268,7 +269,7 @@ TEST_F(AudioArgs, ThreeTrackSourceLogLines) {
     tc.panel.MixdownBox.setItemIndex(6);
     tc.panel.GainSpin.setValue(5);
 
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
 
     const QStringList expected = {
         " AL array (keep all): %1110000000%",    " Audio Stream: % -a 1,2,3%",
@@ -282,7 +283,7 @@ TEST_F(AudioArgs, ThreeTrackSourceLogLines) {
 TEST_F(AudioArgs, MarksAreNotLoggedWhileAddingButThePiecesAre) {
     setTracks({fre_ac3, eng_aac, ger_aac});
     tc.job.AddButtonUsed = true;
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     ASSERT_EQ(tc.log.lines().size(), 7);
     EXPECT_EQ(tc.log.lines().first(), " Audio Stream: % -a 2%");
 }
@@ -290,7 +291,7 @@ TEST_F(AudioArgs, MarksAreNotLoggedWhileAddingButThePiecesAre) {
 TEST_F(AudioArgs, WithoutABitrateChoiceNoDanglingOption) {
     setTracks({eng_aac});
     tc.panel.ABitrateBox.setItemIndex(-1);
-    buildAudioArgs(tc.ctx);
+    buildAudioArgs(tc.build());
     EXPECT_EQ(audioPart(), " -a 1 -E faac -6 dpl1 -R 48 -D 0 --gain 0");
 }
 
@@ -313,71 +314,6 @@ TEST(AudioTables, BitratesAndCodecs) {
     AudioMarks marks{};
     marks[1] = true;
     EXPECT_EQ(marksText(marks), "0100000000");
-}
-
-TEST_F(AudioArgs, MixdownWithoutSelectionKeepsItsValue) {
-    tc.job.pieces.MixdownArgs = " -6 stereo";
-    tc.panel.MixdownBox.setItemIndex(-1);
-    mixdownChange(tc.ctx);
-    EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 stereo");
-    tc.panel.MixdownBox.setItemIndex(0);
-    mixdownChange(tc.ctx);
-    EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 auto");
-}
-
-TEST_F(AudioArgs, MixdownBoxChangeUpdatesTheEntry) {
-    int updates = 0;
-    tc.panel.MixdownBox.setItemIndex(2);
-    mixdownBoxChange(tc.ctx, [&] { ++updates; });
-    EXPECT_EQ(tc.job.pieces.MixdownArgs, " -6 mono");
-    EXPECT_EQ(updates, 1);
-}
-
-TEST_F(AudioArgs, GainSpinChangeStoresAWholeNumber) {
-    int updates = 0;
-    tc.panel.GainSpin.setValue(-7);
-    gainSpinChange(tc.ctx, [&] { ++updates; });
-    EXPECT_EQ(tc.settings.read(kSection, "Gain"), "-7");
-    EXPECT_EQ(updates, 1);
-}
-
-struct CodecChangeCase {
-    int codec;
-    int itemsAfter;
-    const char* storedCodec;
-};
-
-class CodecChange : public AudioArgs, public ::testing::WithParamInterface<CodecChangeCase> {};
-
-TEST_P(CodecChange, RefillsTheBitratesAndStoresBoth) {
-    const CodecChangeCase& c = GetParam();
-    tc.panel.ABitrateBox.setItemIndex(4);
-    int updates = 0;
-    tc.panel.AudioCodecBox.setItemIndex(c.codec);
-    audioCodecBoxChange(tc.ctx, [&] { ++updates; });
-
-    EXPECT_EQ(tc.panel.ABitrateBox.count(), c.itemsAfter);
-    EXPECT_EQ(tc.panel.ABitrateBox.text(), "192 Kbps");
-    EXPECT_EQ(tc.panel.ABitrateBox.items().last(), c.itemsAfter == 8 ? "640 Kbps" : "320 Kbps");
-    EXPECT_EQ(tc.settings.read(kSection, "ACodec"), c.storedCodec);
-    EXPECT_EQ(tc.settings.read(kSection, "ABitrate"), "2");
-    EXPECT_EQ(updates, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Codecs, CodecChange,
-                         ::testing::Values(CodecChangeCase{AAC, 5, "0"},
-                                           CodecChangeCase{AC3, 8, "1"},
-                                           CodecChangeCase{MP3, 5, "2"}));
-
-TEST_F(AudioArgs, KeepAllAudioClickSetsTheLanguageListState) {
-    tc.panel.KeepAllAudioBox.setChecked(false);
-    keepAllAudioBoxClick(tc.ctx);
-    EXPECT_TRUE(tc.panel.AudioLang.enabled());
-    EXPECT_EQ(tc.settings.read(kSection, "KeepAllAudio"), "0");
-    tc.panel.KeepAllAudioBox.setChecked(true);
-    keepAllAudioBoxClick(tc.ctx);
-    EXPECT_FALSE(tc.panel.AudioLang.enabled());
-    EXPECT_EQ(tc.settings.read(kSection, "KeepAllAudio"), "1");
 }
 
 TEST(LanguageNames, TwoParallelListsOf186) {

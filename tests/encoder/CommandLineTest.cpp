@@ -2,6 +2,7 @@
 #include "encoder/EncoderSteps.h"
 #include "encoder/Presets.h"
 
+#include "analysis/EncoderStart.h"
 #include "app/Language.h"
 #include "state/CommandPieces.h"
 #include "tests/encoder/EncoderPanel.h"
@@ -31,11 +32,11 @@ struct JobFixture {
         t.job.facts.ACodec[0] = QStringLiteral("AAC");
         t.job.facts.CutStopText = QStringLiteral("0:10:0");
         t.job.pieces.VideoBitrateArgs = QStringLiteral("3000");
-        rebuildResizeList(t.ctx);
+        rebuildResizeList(t.build());
     }
     void run() {
-        buildOutputName(t.ctx);
-        buildAndStartEncoder(t.ctx);
+        buildOutputName(t.build());
+        buildAndStartEncoder(t.takeInputs());
     }
     QString program() const { return t.job.AppFolder + QStringLiteral("lib/HandBrakeCLI"); }
     QString logLine(const QString& encoderArgs) const {
@@ -243,9 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Durations, SampleLength,
 
 TEST(StartVideoEncoder, FailedJobStartsNothing) {
     JobFixture f;
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     f.t.job.JobFailed = true;
-    buildAndStartEncoder(f.t.ctx);
+    buildAndStartEncoder(f.t.takeInputs());
     EXPECT_EQ(f.runner.starts, 0);
     EXPECT_TRUE(f.t.log.lines().isEmpty());
     EXPECT_TRUE(f.t.job.CurrentSource.isEmpty());

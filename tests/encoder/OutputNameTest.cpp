@@ -60,7 +60,7 @@ TEST_P(TimeRange, PiecesAndSampleStart) {
     t.job.facts.CutStopText = QString::fromUtf8(c.duration);
     t.job.EntryStartTime = QString::fromUtf8(c.entryStart);
     t.job.EntryStopTime = QString::fromUtf8(c.entryStop);
-    timeProc(t.ctx);
+    timeProc(t.build());
     EXPECT_EQ(t.job.pieces.StartTimeArgs, QString::fromUtf8(c.startArgs));
     EXPECT_EQ(t.job.pieces.StopTimeArgs, QString::fromUtf8(c.stopArgs));
     EXPECT_EQ(t.job.SampleStartSeconds, c.sampleStart);
@@ -92,7 +92,7 @@ TEST(TimeProc, DetailLines) {
     t.job.LogDetails = true;
     t.job.SampleMode = true;
     t.job.facts.CutStopText = QStringLiteral("1:23:45");
-    timeProc(t.ctx);
+    timeProc(t.build());
     EXPECT_EQ(t.log.lines(),
               (QStringList{" User StartTime: %00:00:00%", " User StopTime: %1:23:45%",
                            " Start time in sec: %0%", " Stop time in sec: %5025%",
@@ -128,7 +128,7 @@ struct NamingFixture {
     NamingFixture() {
         test::fillEncoderPanel(t.panel);
         t.job.facts.SourceWidth = QStringLiteral("1280");
-        rebuildResizeList(t.ctx);
+        rebuildResizeList(t.build());
         clips = t.dir.path() + QStringLiteral("/clips/");
         QDir().mkpath(clips);
         t.job.CurrentSource = clips + QStringLiteral("a.b.c.mkv");
@@ -139,7 +139,7 @@ struct NamingFixture {
 
 TEST(BuildOutputName, BaseNameStopsAtTheFirstDot) {
     NamingFixture f;
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     EXPECT_EQ(f.t.job.pieces.OutputBase, f.clips + QStringLiteral("a"));
     EXPECT_EQ(f.t.job.JobOutputFolder, f.clips);
     EXPECT_EQ(f.t.job.pieces.InputPath, f.t.job.CurrentSource);
@@ -149,7 +149,7 @@ TEST(BuildOutputName, BaseNameStopsAtTheFirstDot) {
 TEST(BuildOutputName, ExistingOutputGetsANewSuffix) {
     NamingFixture f;
     touch(f.clips + QStringLiteral("a.mkv"));
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     const QString base = f.t.job.pieces.OutputBase;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/clips/a_[a-z0-9]{6}$")).match(base).hasMatch())
         << base.toStdString();
@@ -161,7 +161,7 @@ TEST(BuildOutputName, SampleNeverGetsASuffix) {
     f.t.job.SampleMode = true;
     f.t.job.facts.CutStopText = QStringLiteral("0:10:0");
     touch(f.clips + QStringLiteral("a_sample.mkv"));
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     EXPECT_EQ(f.t.job.pieces.OutputBase, f.clips + QStringLiteral("a_sample"));
 }
 
@@ -174,7 +174,7 @@ TEST(BuildOutputName, OutputFolderAndDvdLabel) {
     f.t.job.CurrentSource = f.clips + QStringLiteral("VIDEO_TS/");
     f.t.panel.FormatGroupBox.setItemIndex(1);
     f.t.panel.PresetsBox.setItemIndex(8);
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     EXPECT_EQ(f.t.job.pieces.OutputBase, f.t.dir.path() + QStringLiteral("/out/MOVIE"));
     EXPECT_EQ(f.t.job.pieces.ContainerExt, QStringLiteral("m4v"));
     EXPECT_EQ(f.t.job.pieces.InputPath, f.clips + QStringLiteral("VIDEO_TS"));
@@ -190,7 +190,7 @@ TEST(BuildOutputName, DetailLinesThenPictureStepThenArchiveSettings) {
         widthWhenArchived = f.t.job.pieces.WidthArgs;
     };
     f.t.job.pieces.HeightArgs = QStringLiteral("-l 480"); // from the previous job
-    buildOutputName(f.t.ctx);
+    buildOutputName(f.t.build());
     EXPECT_EQ(archiveCalls, 1);
     EXPECT_EQ(widthWhenArchived, QStringLiteral("-w 1280"));
     EXPECT_TRUE(f.t.job.pieces.HeightArgs.isEmpty());

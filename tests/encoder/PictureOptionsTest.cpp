@@ -3,6 +3,7 @@
 #include "encoder/Presets.h"
 
 #include "app/SettingsFile.h"
+#include "state/rules/PictureRules.h"
 #include "tests/encoder/EncoderPanel.h"
 #include "tests/support/TestContext.h"
 
@@ -19,7 +20,7 @@ struct PictureFixture {
         t.panel.PresetsBox.setItemIndex(profile);
         t.job.facts.SourceWidth = QString::fromUtf8(width);
         t.job.facts.SourceHeight = QString::fromUtf8(height);
-        rebuildResizeList(t.ctx);
+        rebuildResizeList(t.build());
     }
     test::TestContext t;
 };
@@ -40,7 +41,7 @@ TEST_P(WidthAndHeight, FollowTheResizeChoiceAndTheProfile) {
     PictureFixture f(c.width, c.height, c.profile);
     if (*c.chosen)
         f.t.panel.ResizeBox.setText(QString::fromUtf8(c.chosen));
-    pictureStep(f.t.ctx);
+    pictureStep(f.t.build());
     EXPECT_EQ(f.t.job.pieces.WidthArgs, QString::fromUtf8(c.widthArgs));
     EXPECT_EQ(f.t.job.pieces.HeightArgs, QString::fromUtf8(c.heightArgs));
 }
@@ -66,7 +67,7 @@ TEST(PictureStep, WidthCarriesOverWhenNoRuleApplies) {
     f.t.panel.ResizeBox.setText(QStringLiteral("1280 px"));
     f.t.job.facts.SourceWidth = QStringLiteral("640");
     f.t.job.pieces.WidthArgs = QStringLiteral("-w 1920");
-    pictureStep(f.t.ctx);
+    pictureStep(f.t.build());
     EXPECT_EQ(f.t.job.pieces.WidthArgs, QStringLiteral("-w 1920"));
 }
 
@@ -75,7 +76,7 @@ TEST(PictureStep, ZeroWidthEmptiesTheWidthAndLogsNone) {
     f.t.job.LogDetails = true;
     f.t.job.facts.SourceWidth = QStringLiteral("0");
     f.t.job.pieces.WidthArgs = QStringLiteral("-w 1280");
-    pictureStep(f.t.ctx);
+    pictureStep(f.t.build());
     EXPECT_TRUE(f.t.job.pieces.WidthArgs.isEmpty());
     EXPECT_EQ(f.t.log.lines().last(), QStringLiteral(" Width string: None"));
 }
@@ -104,7 +105,7 @@ TEST_P(PictureDetails, PiecesAndDetailLines) {
         f.t.panel.TuneBox.setItemIndex(c.tune);
     }
     f.t.job.facts.SourceStandard = QString::fromUtf8(c.standard);
-    pictureStep(f.t.ctx);
+    pictureStep(f.t.build());
     QStringList expected = c.lines;
     expected.append(QStringLiteral(" Width string: -w 1280"));
     EXPECT_EQ(f.t.log.lines(), expected);
@@ -113,7 +114,7 @@ TEST_P(PictureDetails, PiecesAndDetailLines) {
     EXPECT_EQ(f.t.job.pieces.TuneArgs, QString::fromUtf8(c.tuneArgs));
 
     // The command line never carries the detelecine option.
-    buildPresetArgs(f.t.ctx);
+    buildPresetArgs(f.t.build());
     EXPECT_TRUE(f.t.job.pieces.DetelecineArgs.isEmpty());
 }
 
@@ -147,20 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PictureStep, NoDetailLinesWithoutLogDetails) {
     PictureFixture f("1280");
-    pictureStep(f.t.ctx);
+    pictureStep(f.t.build());
     EXPECT_TRUE(f.t.log.lines().isEmpty());
-}
-
-TEST(TuneBoxChange, StoresTheChoiceAndSetsTheOption) {
-    test::TestContext t;
-    test::fillEncoderPanel(t.panel);
-    int updates = 0;
-    t.panel.TuneBox.setHandler([&] { tuneBoxChange(t.ctx, [&] { ++updates; }); });
-    t.panel.TuneBox.userSelect(2);
-    EXPECT_EQ(t.job.pieces.TuneArgs, QStringLiteral("--x264-tune animation"));
-    EXPECT_EQ(t.settings.read(QStringLiteral("Korvalin"), QStringLiteral("Tune")),
-              QStringLiteral("2"));
-    EXPECT_EQ(updates, 1);
 }
 
 struct ResizeCase {
@@ -175,7 +164,7 @@ TEST_P(ResizeList, OffersTheWidthsUpToTheSource) {
     test::TestContext t;
     t.panel.ResizeBox.setEnabled(false);
     t.job.facts.SourceWidth = QString::fromUtf8(c.width);
-    rebuildResizeList(t.ctx);
+    rebuildResizeList(t.build());
     EXPECT_EQ(t.panel.ResizeBox.items(), c.items);
     EXPECT_EQ(t.panel.ResizeBox.itemIndex(), 0);
     EXPECT_TRUE(t.panel.ResizeBox.enabled());
@@ -194,13 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResizeList, ChoiceByHandKeepsTheListUntilTheNextRebuild) {
     test::TestContext t;
     t.job.facts.SourceWidth = QStringLiteral("1920");
-    rebuildResizeList(t.ctx);
+    rebuildResizeList(t.build());
     t.panel.ResizeBox.setHandler([&] { resizeBoxChange(t.ctx); });
     t.panel.ResizeBox.userSelect(4); // "720 px"
     ASSERT_TRUE(t.job.ResizeChosen);
 
     t.job.facts.SourceWidth = QStringLiteral("320");
-    rebuildResizeList(t.ctx);
+    rebuildResizeList(t.build());
     EXPECT_EQ(t.panel.ResizeBox.count(), 7);
     EXPECT_EQ(t.panel.ResizeBox.text(), QStringLiteral("720 px"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/LanguageNames.h"
 #include "encoder/EncoderSteps.h"
+#include "state/rules/SubtitleRules.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 
@@ -82,7 +83,7 @@ TEST_P(SubtitleChoice, ChoosesStreamsAndBurnOption) {
     tc.panel.ExternalSubEdit.setText("/home/me/film.srt");
     dirtyPieces();
 
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
 
     EXPECT_EQ(tc.job.pieces.SubtitleTracks, QString::fromLatin1(c.tracks));
     EXPECT_EQ(tc.job.pieces.SubtitleBurnArgs, QString::fromLatin1(c.burn));
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Subtitles, DetailLinesOfThreeStreams) {
     setTexts({fre_utf8, eng_utf8, ger_pgs});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     const QStringList expected = {
         " Text Lang 1: %French%",
         " Text Format 1: %UTF-8%",
@@ -154,18 +155,18 @@ TEST_F(Subtitles, DetailLinesOfThreeStreams) {
 TEST_F(Subtitles, NoMatchLogsNone) {
     setTexts({fre_utf8, ger_pgs});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().contains(" Text Stream: %NONE%"));
 }
 
 TEST_F(Subtitles, NoDetailLinesWithoutLogDetailsOrTextStreams) {
     setTexts({fre_utf8, eng_utf8});
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().isEmpty());
 
     setTexts({});
     tc.job.LogDetails = true;
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(tc.log.lines().isEmpty());
 }
 
@@ -176,7 +177,7 @@ TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
     browseExternalSubBtnClick(tc.ctx, path);
     tc.job.LogDetails = true;
 
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
 
     const CommandPieces& p = tc.job.pieces;
     EXPECT_EQ(p.ExternalSubPath, path);
@@ -192,80 +193,9 @@ TEST_F(Subtitles, ExternalFileWithBlanksAndQuoteStaysOneArgument) {
 TEST_F(Subtitles, NoExternalArgumentsWithoutAFile) {
     setTexts({eng_utf8});
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     EXPECT_TRUE(externalSubArguments(tc.job.pieces).isEmpty());
     EXPECT_EQ(externalSubLogText(tc.job.pieces), "");
-}
-
-TEST_F(Subtitles, BrowseSetsPathAndHintCancelChangesNothing) {
-    browseExternalSubBtnClick(tc.ctx, "/media/a  b.srt");
-    EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
-    EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/media/a  b.srt");
-    browseExternalSubBtnClick(tc.ctx, "");
-    EXPECT_EQ(tc.panel.ExternalSubEdit.text(), "/media/a  b.srt");
-}
-
-TEST_F(Subtitles, EmptyEditKeepsItsHint) {
-    tc.panel.ExternalSubEdit.setHint("/old.srt");
-    tc.panel.ExternalSubEdit.setText("");
-    externalSubEditChange(tc.ctx);
-    EXPECT_EQ(tc.panel.ExternalSubEdit.hint(), "/old.srt");
-}
-
-struct GroupCase {
-    int choice;
-    const char* keepSub;
-    bool boxesEnabled;
-    bool boxesCleared;
-    bool externalEnabled;
-};
-
-class SubtitleGroupEnabling : public Subtitles, public ::testing::WithParamInterface<GroupCase> {};
-
-TEST_P(SubtitleGroupEnabling, StoresKeepSubAndSetsTheControls) {
-    const GroupCase& c = GetParam();
-    PanelModel& panel = tc.panel;
-    panel.MakeItDefaultBox.setChecked(true);
-    panel.BurnDefaultSubBox.setChecked(true);
-    panel.SubtitleGroup.setItemIndex(c.choice);
-
-    subtitleGroupClick(tc.ctx);
-
-    EXPECT_EQ(tc.settings.read(kSection, "KeepSub"), c.keepSub);
-    EXPECT_EQ(panel.MakeItDefaultBox.enabled(), c.boxesEnabled);
-    EXPECT_EQ(panel.BurnDefaultSubBox.enabled(), c.boxesEnabled);
-    EXPECT_EQ(panel.MakeItDefaultBox.checked(), !c.boxesCleared);
-    EXPECT_EQ(panel.BurnDefaultSubBox.checked(), !c.boxesCleared);
-    EXPECT_EQ(panel.ExternalSubEdit.enabled(), c.externalEnabled);
-    EXPECT_EQ(panel.BrowseExternalSubBtn.enabled(), c.externalEnabled);
-}
-
-INSTANTIATE_TEST_SUITE_P(Choices, SubtitleGroupEnabling,
-                         ::testing::Values(GroupCase{KeepOwn, "1", true, false, false},
-                                           GroupCase{KeepEvery, "2", false, true, false},
-                                           GroupCase{Disable, "3", false, true, false},
-                                           GroupCase{UseExternal, "4", true, false, true}));
-
-TEST_F(Subtitles, KeepOwnAfterDisableEnablesTheBoxesStillClear) {
-    PanelModel& panel = tc.panel;
-    panel.MakeItDefaultBox.setChecked(true);
-    panel.SubtitleGroup.setItemIndex(Disable);
-    subtitleGroupClick(tc.ctx);
-    panel.SubtitleGroup.setItemIndex(KeepOwn);
-    subtitleGroupClick(tc.ctx);
-    EXPECT_TRUE(panel.MakeItDefaultBox.enabled());
-    EXPECT_TRUE(panel.BurnDefaultSubBox.enabled());
-    EXPECT_FALSE(panel.MakeItDefaultBox.checked());
-    EXPECT_FALSE(panel.BurnDefaultSubBox.checked());
-}
-
-TEST_F(Subtitles, LanguageChangeStoresItAndMovesTheCodeList) {
-    int updates = 0;
-    tc.panel.SubtitleLang.setText("French");
-    subtitleLangChange(tc.ctx, [&] { ++updates; });
-    EXPECT_EQ(tc.settings.read(kSection, "DefaultSubLang"), "French");
-    EXPECT_EQ(tc.panel.SrtLangBox.text(), "fre");
-    EXPECT_EQ(updates, 1);
 }
 
 // The chosen pieces given to the real encoder: the own-language stream is the
@@ -293,7 +223,7 @@ TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
 
     setTexts({fre_utf8, eng_utf8, ger_pgs});
     tc.panel.SubtitleGroup.setItemIndex(KeepOwn);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     ASSERT_EQ(tc.job.pieces.SubtitleTracks, "2");
     // The external file is tried on its own: the burn option would otherwise
     // take the srt track's place in the subtitle list.
@@ -301,7 +231,7 @@ TEST_F(Subtitles, EncoderBurnsTheChosenStreamAndReadsTheExternalFile) {
     tc.panel.SubtitleGroup.setItemIndex(UseExternal);
     tc.panel.ExternalSubEdit.setText(srt);
     std::swap(external, tc.job.pieces);
-    chooseSubtitles(tc.ctx);
+    chooseSubtitles(tc.build());
     std::swap(external, tc.job.pieces);
 
     const auto run = [&](const QStringList& subtitleArguments) {

@@ -367,6 +367,67 @@ TEST_F(ConversionRun, SamplePressedWhileAPassRunsChangesNothing) {
     EXPECT_TRUE(core->panel().MakeSampleBtn.enabled());
 }
 
+// While an entry's sample encodes, the user clicks the next line (the panel
+// then shows that entry: no sample, MP4) and presses the sample button: the
+// running entry keeps its own settings, and makes its full film after its
+// sample.
+TEST_F(ConversionRun, ClicksDuringASampleLeaveTheRunningEntryItsOwnSettings) {
+    core->panel().AlwaysMakeASampleBox.setChecked(true);
+    const QString feature = add(longClip(), QStringLiteral("feature.mkv"));
+    const QString other = add(videoClip(), QStringLiteral("other.mkv"));
+    // The panel's changes go to the selected entry, the second one.
+    core->panel().AlwaysMakeASampleBox.setChecked(false);
+    core->panel().FormatGroupBox.setItemIndex(1);
+    ASSERT_TRUE(core->list().record(0).AlwaysMakeASample);
+    ASSERT_EQ(core->list().record(0).FileFormat, 0);
+    ASSERT_FALSE(core->list().record(1).AlwaysMakeASample);
+    ASSERT_EQ(core->list().record(1).FileFormat, 1);
+    const QString asked = folder.source(test::clip(videoClip()), QStringLiteral("asked.mkv"));
+
+    bool clicked = false;
+    int shownFormat = -1;
+    bool shownSample = true;
+    TData otherWhenTaken;
+    QObject::connect(&core->queue(), &QueueDriver::entryStarted, core.get(),
+                     [&](int index, const QString& source) {
+                         if (source == other)
+                             otherWhenTaken = core->list().record(index);
+                         if (source != feature || clicked)
+                             return;
+                         QTimer::singleShot(0, core.get(), [&] {
+                             clicked = true;
+                             core->panel().lbVideoFiles.userSelect(1);
+                             // The panel shows the clicked entry's own choice.
+                             shownFormat = core->panel().FormatGroupBox.itemIndex();
+                             shownSample = core->panel().AlwaysMakeASampleBox.checked();
+                             core->sampleFileChosen(asked);
+                         });
+                     });
+    convert(120000);
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(shownFormat, 1);
+    EXPECT_FALSE(shownSample);
+    // The running job changed nothing of the entry the panel showed.
+    EXPECT_EQ(otherWhenTaken.FileFormat, 1);
+    EXPECT_FALSE(otherWhenTaken.AlwaysMakeASample);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0].source.toStdString(), feature.toStdString());
+    EXPECT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
+    EXPECT_EQ(outcomes[0].output.toStdString(),
+              (folder.out + QStringLiteral("feature.mkv")).toStdString());
+    EXPECT_EQ(outcomes[1].source.toStdString(), other.toStdString());
+    EXPECT_TRUE(outcomes[1].produced) << outcomes[1].reason.toStdString();
+    EXPECT_EQ(outcomes[1].output.toStdString(),
+              (folder.out + QStringLiteral("other.mp4")).toStdString());
+    EXPECT_NEAR(test::probeDuration(folder.out + QStringLiteral("feature_sample.mkv")), 60, 2);
+    EXPECT_NEAR(test::probeDuration(folder.out + QStringLiteral("feature.mkv")), 130, 2);
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("asked_sample.mkv")));
+    EXPECT_FALSE(QFileInfo::exists(folder.out + QStringLiteral("other_sample.mp4")));
+    EXPECT_TRUE(core->list().isEmpty());
+}
+
 // "width,height" of the first video stream by ffprobe.
 QString probeSize(const QString& path) {
     QProcess probe;

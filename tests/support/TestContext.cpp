@@ -1,5 +1,8 @@
 #include "tests/support/TestContext.h"
 
+#include "state/JobInputsFromPanel.h"
+#include "state/rules/PanelJobDisplay.h"
+
 namespace kv::test {
 
 TestContext::TestContext()
@@ -7,6 +10,20 @@ TestContext::TestContext()
       log(dir.filePath(QStringLiteral("log.txt"))), ctx{panel, job, settings, log, lang, messages} {
     job.AppFolder = dir.path() + QLatin1Char('/');
     log.setClock([] { return QStringLiteral("12:00:00"); });
+    job.display = panelJobDisplay(ctx);
+}
+
+AppContext& TestContext::takeInputs() {
+    job.inputs = jobInputsFromPanel(panel);
+    return ctx;
+}
+
+BuildContext TestContext::build() {
+    takeInputs();
+    return {job, log, lang, [this] {
+                if (ctx.captureArchiveSettings)
+                    ctx.captureArchiveSettings();
+            }};
 }
 
 } // namespace kv::test

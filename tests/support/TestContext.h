@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
+#include "encoder/BuildContext.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 #include "tests/support/RecordingMessages.h"
@@ -27,6 +28,12 @@ struct TestContext {
     AppContext ctx;
 
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The context with the panel's choices as the job's inputs, as a job
+    // outside the queue takes them.
+    AppContext& takeInputs();
+    // The builders' view of that job; the archive settings hook of the
+    // context runs once the output is named.
+    BuildContext build();
 };
 
 } // namespace kv::test

@@ -1,0 +1,26 @@
+#include "state/rules/PictureRules.h"
+
+#include "app/AppContext.h"
+#include "app/SettingsKeys.h"
+#include "encoder/PictureOptions.h"
+#include "state/JobState.h"
+#include "state/PanelModel.h"
+
+namespace kv {
+
+void tuneBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    const int item = ctx.panel.TuneBox.itemIndex();
+    if (item >= 0 && item <= 2)
+        writeSetting(ctx.settings, SettingsKeys::Tune, item).reportedByHandler();
+    ctx.job.pieces.TuneArgs = tuneOption(item);
+    if (updateEntry)
+        updateEntry();
+}
+
+void resizeBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
+    ctx.job.ResizeChosen = true;
+    if (updateEntry)
+        updateEntry();
+}
+
+} // namespace kv
