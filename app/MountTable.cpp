@@ -68,4 +68,13 @@ QString systemMountTable() {
     return QString::fromUtf8(mounts.readAll());
 }
 
+bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
+    const std::optional<MountEntry> mount = mountOf(folder, mountTable);
+    return mount && mount->optical();
+}
+
+bool isOnOpticalDrive(const QString& folder) {
+    return isOnOpticalDrive(folder, systemMountTable());
+}
+
 } // namespace kv

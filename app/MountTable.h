@@ -21,4 +21,11 @@ std::optional<MountEntry> mountOf(const QString& path, const QString& mountTable
 // The system's mount table.
 QString systemMountTable();
 
+// Whether `folder` lies on an optical drive according to `mountTable` (the
+// text of /proc/self/mounts): the mount point that is the longest prefix of
+// the folder has the file system iso9660 or udf, or its device is /dev/sr*.
+bool isOnOpticalDrive(const QString& folder, const QString& mountTable);
+// The same against the running system's mount table.
+bool isOnOpticalDrive(const QString& folder);
+
 } // namespace kv

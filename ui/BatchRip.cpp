@@ -2,8 +2,8 @@
 
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
-#include "app/startup/Korvalin.h"
 #include "audio/CdRip.h"
+#include "program/Korvalin.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,10 +2,10 @@
 
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
-#include "app/startup/Korvalin.h"
 #include "download/Downloads.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "program/Korvalin.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -8,8 +8,8 @@
 #include "analysis/disc/DiscSource.h"
 #include "analysis/disc/IsoImage.h"
 #include "app/AppContext.h"
+#include "app/MountTable.h"
 #include "app/RunLog.h"
-#include "app/SettingsPanel.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
 

@@ -3,7 +3,7 @@
 #include "analysis/report/CurlLibrary.h"
 
 #include "app/SettingsFile.h"
-#include "app/SettingsPanel.h"
+#include "app/SettingsKeys.h"
 
 #include <QFile>
 #include <QPointer>

@@ -8,9 +8,9 @@
 #include "ArgumentMapping.h"
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
-#include "app/startup/Korvalin.h"
 #include "encoder/CommandLine.h"
 #include "jobs/QueueDriver.h"
+#include "program/Korvalin.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "analysis/SampleButton.h"
 #include "analysis/SourceTexts.h"
 #include "app/LanguageNames.h"
-#include "app/SettingsPanel.h"
 #include "state/ToolRunner.h"
+#include "state/rules/SettingsPanel.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 

@@ -1,6 +1,6 @@
 #include "app/Language.h"
 
-#include "app/SettingsPanel.h"
+#include "state/rules/SettingsPanel.h"
 #include "tests/support/TestContext.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 // source's sound, not raw bytes taken as samples.
 
 #include "app/Desktop.h"
-#include "app/startup/Korvalin.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioDecoder.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
 #include "tests/jobs/ProgramFolder.h"
 #include "tests/support/Clips.h"

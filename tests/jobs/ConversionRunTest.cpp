@@ -3,11 +3,11 @@
 
 #include "app/Desktop.h"
 #include "app/Language.h"
-#include "app/startup/Korvalin.h"
 #include "encoder/CommandLine.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
 #include "list/SettingsSignature.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
 #include "tests/jobs/ProgramFolder.h"
 #include "tests/support/Clips.h"

@@ -3,9 +3,9 @@
 // deleted only after a complete archive, and the password survives a restart.
 
 #include "app/Desktop.h"
-#include "app/startup/Korvalin.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
 #include "tests/jobs/ProgramFolder.h"
 #include "tests/support/Clips.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/ControlTexts.h"
 #include "app/Language.h"
-#include "app/SettingsPanel.h"
-#include "app/startup/Korvalin.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
+#include "state/rules/SettingsPanel.h"
 #include "ui/GuiRun.h"
 #include "ui/MainWindow.h"
 

@@ -1,5 +1,5 @@
 #include "app/Desktop.h"
-#include "app/LinkButtons.h"
+#include "program/LinkButtons.h"
 #include "tests/support/TestContext.h"
 #include "ui/MainWindow.h"
 

@@ -2,7 +2,7 @@
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/report/MediaInfoForm.h"
 #include "analysis/report/ReportText.h"
-#include "app/startup/Korvalin.h"
+#include "program/Korvalin.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 #include "ui/GuiRun.h"

@@ -1,7 +1,7 @@
 // The real window on a private X display (Xvfb), driven through its states;
 // a screenshot of each goes to build/screenshots/ in the source tree.
-#include "app/startup/Korvalin.h"
 #include "jobs/QueueDriver.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
 #include "tests/support/Clips.h"
 #include "ui/GuiRun.h"

@@ -2,8 +2,8 @@
 // button, the command line and `korvalin --batch`.
 
 #include "app/Desktop.h"
-#include "app/startup/Korvalin.h"
 #include "jobs/QueueDriver.h"
+#include "program/Korvalin.h"
 #include "tests/analysis/disc/DiscFixtures.h"
 #include "tests/jobs/ProgramFolder.h"
 #include "tests/support/Clips.h"

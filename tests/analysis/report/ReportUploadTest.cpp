@@ -5,7 +5,7 @@
 #include "analysis/report/ReportText.h"
 #include "analysis/report/ReportUpload.h"
 #include "analysis/report/SendInfo.h"
-#include "app/SettingsPanel.h"
+#include "state/rules/SettingsPanel.h"
 #include "tests/runner/QtTestApp.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"

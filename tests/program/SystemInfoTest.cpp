@@ -1,6 +1,6 @@
-#include "app/startup/SystemInfo.h"
+#include "program/SystemInfo.h"
 #include "app/RunLog.h"
-#include "app/startup/LogHeader.h"
+#include "program/LogHeader.h"
 
 #include <QDir>
 #include <QFile>

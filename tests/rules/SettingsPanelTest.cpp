@@ -1,6 +1,7 @@
-#include "app/SettingsPanel.h"
+#include "state/rules/SettingsPanel.h"
 
 #include "app/LanguageNames.h"
+#include "app/MountTable.h"
 #include "tests/support/TestContext.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/Desktop.h"
-#include "app/startup/Korvalin.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "program/Korvalin.h"
 #include "tests/runner/QtTestApp.h"
 #include "tests/support/Clips.h"
 #include "tests/support/RecordingMessages.h"

@@ -1,4 +1,4 @@
-#include "app/LinkButtons.h"
+#include "program/LinkButtons.h"
 #include "app/Desktop.h"
 #include "app/SettingsFile.h"
 #include "tests/support/TestContext.h"

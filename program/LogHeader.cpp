@@ -1,8 +1,8 @@
-#include "app/startup/LogHeader.h"
+#include "program/LogHeader.h"
 
 #include "app/ProgramVersion.h"
 #include "app/RunLog.h"
-#include "app/startup/SystemInfo.h"
+#include "program/SystemInfo.h"
 
 namespace kv {
 

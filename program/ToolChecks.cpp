@@ -1,4 +1,4 @@
-#include "app/startup/ToolChecks.h"
+#include "program/ToolChecks.h"
 
 #include "app/AppContext.h"
 #include "app/Language.h"

@@ -1,4 +1,4 @@
-#include "app/startup/SystemInfo.h"
+#include "program/SystemInfo.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "app/SettingsPanel.h"
+#include "state/rules/SettingsPanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/SettingsPanel.h"
+#include "state/rules/SettingsPanel.h"
 
 #include "app/AppContext.h"
 #include "app/EntryPath.h"
@@ -452,15 +452,6 @@ bool readSettingsSecondHalf(AppContext& ctx, const SettingsHooks& hooks,
 }
 
 // ---- Output folder choice -------------------------------------------------------
-
-bool isOnOpticalDrive(const QString& folder, const QString& mountTable) {
-    const std::optional<MountEntry> mount = mountOf(folder, mountTable);
-    return mount && mount->optical();
-}
-
-bool isOnOpticalDrive(const QString& folder) {
-    return isOnOpticalDrive(folder, systemMountTable());
-}
 
 bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder) {
     if (chosenFolder.isEmpty())

@@ -5,11 +5,11 @@
 
 #include "app/Desktop.h"
 #include "app/SettingsFile.h"
-#include "app/SettingsPanel.h"
-#include "app/startup/Korvalin.h"
 #include "list/ConversionList.h"
 #include "list/TData.h"
+#include "program/Korvalin.h"
 #include "state/PanelModel.h"
+#include "state/rules/SettingsPanel.h"
 #include "tests/support/Clips.h"
 #include "tests/support/RecordingMessages.h"
 

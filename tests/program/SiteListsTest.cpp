@@ -1,4 +1,4 @@
-#include "app/startup/SiteLists.h"
+#include "program/SiteLists.h"
 #include "state/PanelModel.h"
 
 #include <QFile>

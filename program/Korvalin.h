@@ -5,12 +5,12 @@
 #include "app/Language.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
-#include "app/SettingsPanel.h"
 #include "audio/AudioJobKind.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/VideoJobKind.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/rules/SettingsPanel.h"
 
 #include <QObject>
 #include <QSet>

@@ -71,13 +71,6 @@ bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder
 bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder,
                         const QString& mountTable);
 
-// Whether `folder` lies on an optical drive according to `mountTable` (the
-// text of /proc/self/mounts): the mount point that is the longest prefix of
-// the folder has the file system iso9660 or udf, or its device is /dev/sr*.
-bool isOnOpticalDrive(const QString& folder, const QString& mountTable);
-// The same against the running system's mount table.
-bool isOnOpticalDrive(const QString& folder);
-
 // VBitrateSpinTopClick / VBitrateSpinBottomClick: the spin's arrow buttons
 // clear "Auto" and capture the panel into the selected entry.
 void vBitrateSpinArrowClick(AppContext& ctx, const SettingsHooks& hooks);

@@ -1,4 +1,4 @@
-#include "app/startup/CommandLineRun.h"
+#include "program/CommandLineRun.h"
 
 #include "analysis/disc/DiscJob.h"
 #include "analysis/disc/DiscSource.h"

@@ -1,11 +1,11 @@
-#include "app/LinkButtons.h"
+#include "program/LinkButtons.h"
 
 #include "app/AppContext.h"
 #include "app/Desktop.h"
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
-#include "app/SettingsPanel.h"
 #include "state/PanelModel.h"
+#include "state/rules/SettingsPanel.h"
 
 #include <QUrl>
 
