@@ -121,7 +121,7 @@ QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setProperty("card", true);
     auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(3);
     return frame;
 }
@@ -337,8 +337,8 @@ void MainWindow::buildVideoPanel() {
     videoPanel_->setObjectName(QStringLiteral("VideoPanel"));
     videoPanel_->setGeometry(kPanelLeft, 0, kVideoPanelWidth, kClientHeight);
     auto* columns = new QHBoxLayout(videoPanel_);
-    columns->setContentsMargins(12, 38, 14, 36);
-    columns->setSpacing(8);
+    columns->setContentsMargins(10, 38, 12, 36);
+    columns->setSpacing(6);
 
     const auto labelled = [this](QFrame* frame, Control* label, Control& field) {
         if (label)
@@ -374,8 +374,6 @@ void MainWindow::buildVideoPanel() {
     labelled(output, nullptr, panel_.DontConvertOnlineBox);
     labelled(output, nullptr, panel_.ConvertAllVideoFilesBox);
     first->addWidget(output);
-    // Room for the longest check box caption of the column.
-    output->setMinimumWidth(output->sizeHint().width());
     first->addStretch(1);
     columns->addLayout(first, 7);
 
@@ -425,6 +423,14 @@ void MainWindow::buildVideoPanel() {
     third->addWidget(archive);
     third->addStretch(1);
     columns->addLayout(third, 6);
+
+    // The captions come from the language table after the window is built:
+    // the drop-downs give way to them (their longest item may be elided, a
+    // check box's caption is not).
+    for (auto* box : videoPanel_->findChildren<QComboBox*>()) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(6);
+    }
 }
 
 void MainWindow::buildAudioPanel() {
