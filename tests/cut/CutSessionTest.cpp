@@ -110,10 +110,10 @@ protected:
 };
 
 TEST_F(CutSession, LockedTimesReachTheNextConversion) {
-    test::ClipSpec spec;
-    spec.seconds = 8;
-    spec.audio = {test::AudioTrackSpec{}};
-    const QString film = test::copyAs(test::clip(spec), dir.path(), "film.mkv");
+    test::ClipSpec clipSpec;
+    clipSpec.seconds = 8;
+    clipSpec.audio = {test::AudioTrackSpec{}};
+    const QString film = test::copyAs(test::clip(clipSpec), dir.path(), "film.mkv");
     ASSERT_FALSE(film.isEmpty());
     addOnList({film});
     ASSERT_EQ(list()->count(), 1);
@@ -147,10 +147,10 @@ TEST_F(CutSession, LockedTimesReachTheNextConversion) {
 }
 
 TEST_F(CutSession, NotWhileAConversionRuns) {
-    test::ClipSpec spec;
-    spec.seconds = 3;
-    const QString first = test::copyAs(test::clip(spec), dir.path(), "first.mkv");
-    const QString second = test::copyAs(test::clip(spec), dir.path(), "second.mkv");
+    test::ClipSpec clipSpec;
+    clipSpec.seconds = 3;
+    const QString first = test::copyAs(test::clip(clipSpec), dir.path(), "first.mkv");
+    const QString second = test::copyAs(test::clip(clipSpec), dir.path(), "second.mkv");
     addOnList({first, second});
     ASSERT_EQ(list()->count(), 2);
     session->core().panel().ConvertBtn.click();
@@ -169,11 +169,11 @@ TEST_F(CutSession, NotWhileAConversionRuns) {
 }
 
 TEST_F(CutSession, AnAudioEntryIsRefusedWithTheMessage) {
-    test::ClipSpec spec;
-    spec.extension = "mp3";
-    spec.video = false;
-    spec.audio = {test::AudioTrackSpec{"mp3", {}}};
-    const QString song = test::copyAs(test::clip(spec), dir.path(), "song.mp3");
+    test::ClipSpec clipSpec;
+    clipSpec.extension = "mp3";
+    clipSpec.video = false;
+    clipSpec.audio = {test::AudioTrackSpec{"mp3", {}}};
+    const QString song = test::copyAs(test::clip(clipSpec), dir.path(), "song.mp3");
     addOnList({song});
     ASSERT_EQ(list()->count(), 1);
     doubleClickLine(0);

@@ -56,11 +56,11 @@ void saveScreenshot(CutWindow& w, const QString& name, const QImage& frame = {})
 class CutWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ClipSpec spec;
-        spec.extension = "mp4";
-        spec.seconds = 6;
-        spec.audio = {test::AudioTrackSpec{}};
-        clip = test::clip(spec);
+        test::ClipSpec clipSpec;
+        clipSpec.extension = "mp4";
+        clipSpec.seconds = 6;
+        clipSpec.audio = {test::AudioTrackSpec{}};
+        clip = test::clip(clipSpec);
         ASSERT_FALSE(clip.isEmpty());
         t.ctx.list = &list;
         list.append(clip, newRecord(clip));

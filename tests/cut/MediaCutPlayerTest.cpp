@@ -37,11 +37,11 @@ protected:
 };
 
 TEST_F(RealPlayer, PlaysSeeksAndPauses) {
-    test::ClipSpec spec;
-    spec.extension = "mp4";
-    spec.seconds = 6;
-    spec.audio = {test::AudioTrackSpec{}};
-    const QString clip = test::clip(spec);
+    test::ClipSpec clipSpec;
+    clipSpec.extension = "mp4";
+    clipSpec.seconds = 6;
+    clipSpec.audio = {test::AudioTrackSpec{}};
+    const QString clip = test::clip(clipSpec);
     ASSERT_FALSE(clip.isEmpty());
 
     player.open(clip);

@@ -77,12 +77,12 @@ public:
     }
 
     QString clip(const QString& relative, double seconds = 1, int width = 160, int height = 120) {
-        test::ClipSpec spec;
-        spec.seconds = seconds;
-        spec.width = width;
-        spec.height = height;
-        spec.audio = {test::AudioTrackSpec{}};
-        const QString made = test::clip(spec);
+        test::ClipSpec clipSpec;
+        clipSpec.seconds = seconds;
+        clipSpec.width = width;
+        clipSpec.height = height;
+        clipSpec.audio = {test::AudioTrackSpec{}};
+        const QString made = test::clip(clipSpec);
         const QString target = path(relative);
         QFile::copy(made, target);
         return target;
