@@ -26,24 +26,6 @@
 namespace kv {
 namespace {
 
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "rip_window_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
 bool waitFor(const std::function<bool()>& done, int ms = 60000) {
     const QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())

@@ -2,6 +2,7 @@
 
 #include "app/LanguageNames.h"
 #include "state/rules/AudioRules.h"
+#include "tests/support/AudioControls.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,10 @@ struct Track {
     const char* language;
 };
 
-// The audio controls as the settings panel starts them: AAC at 192 Kbps,
-// mixdown item 4, gain 0, English chosen.
+// The audio controls as the settings panel starts them.
 class AudioArgs : public ::testing::Test {
 protected:
-    AudioArgs() {
-        PanelModel& panel = tc.panel;
-        panel.AudioCodecBox.setItems({"AAC", "AC3", "MP3"});
-        panel.AudioCodecBox.setItemIndex(AAC);
-        fillAudioBitrateList(panel);
-        panel.MixdownBox.setItems({"None", "Auto", "Mono", "Stereo", "Dolby Pro Logic II",
-                                   "Dolby Surround", "5.1 channels", "6.1 channels",
-                                   "7.1 channels"});
-        panel.MixdownBox.setItemIndex(4);
-        panel.GainSpin.setRange(-20, 20);
-        panel.GainSpin.setValue(0);
-        panel.AudioLang.setItems(languageNames());
-        panel.AudioLang.setText(QStringLiteral("English"));
-    }
+    AudioArgs() { test::startAudioControls(tc.panel); }
 
     void setTracks(const std::vector<Track>& tracks) {
         SourceFacts& facts = tc.job.facts;

@@ -4,6 +4,7 @@
 #include "app/SettingsFile.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "tests/support/AudioControls.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,10 @@ const QString kSection = QStringLiteral("Korvalin");
 
 enum Codec { AAC = 0, AC3 = 1, MP3 = 2 };
 
-// The audio controls as the settings panel starts them: AAC at 192 Kbps,
-// mixdown item 4, gain 0, English chosen.
+// The audio controls as the settings panel starts them.
 class AudioControls : public ::testing::Test {
 protected:
-    AudioControls() {
-        PanelModel& panel = tc.panel;
-        panel.AudioCodecBox.setItems({"AAC", "AC3", "MP3"});
-        panel.AudioCodecBox.setItemIndex(AAC);
-        fillAudioBitrateList(panel);
-        panel.MixdownBox.setItems({"None", "Auto", "Mono", "Stereo", "Dolby Pro Logic II",
-                                   "Dolby Surround", "5.1 channels", "6.1 channels",
-                                   "7.1 channels"});
-        panel.MixdownBox.setItemIndex(4);
-        panel.GainSpin.setRange(-20, 20);
-        panel.GainSpin.setValue(0);
-        panel.AudioLang.setItems(languageNames());
-        panel.AudioLang.setText(QStringLiteral("English"));
-    }
+    AudioControls() { test::startAudioControls(tc.panel); }
 
     test::TestContext tc;
 };

@@ -13,23 +13,6 @@
 namespace kv {
 namespace {
 
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "ui_control_widget_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
 // The main window and a dialog may show the same control at once; the
 // dialog's widgets go with the dialog while the window's go on mirroring.
 TEST(ControlWidget, AWidgetDestroyedBeforeItsControlIsNoLongerCalled) {

@@ -30,23 +30,6 @@
 namespace kv {
 namespace {
 
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "media_info_window_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
 // The window over the report logic of a test program folder; the dialogs
 // answer what the test puts in `openAnswer` and `saveAnswer`.
 class MediaInfoWindowTest : public ::testing::Test {
