@@ -286,8 +286,7 @@ void MainWindow::buildProgressPanels() {
     auto* top = new QHBoxLayout;
     QWidget* globe = make(panel_.GlobePic, cpanel);
     top->addWidget(globe);
-    progressText_ = static_cast<QLabel*>(make(panel_.ConvertProgressLbl, cpanel));
-    top->addLayout(centredRow(progressText_), 1);
+    top->addLayout(centredRow(make(panel_.ConvertProgressLbl, cpanel)), 1);
     cl->addLayout(top);
     progressBar_ = new QProgressBar(cpanel);
     progressBar_->setObjectName(QStringLiteral("ConvertProgressBar"));
@@ -295,7 +294,9 @@ void MainWindow::buildProgressPanels() {
     progressBar_->setTextVisible(false);
     progressBar_->setFixedHeight(8);
     cl->addWidget(progressBar_);
-    progressText_->installEventFilter(this);
+    // The bar follows the percentage in the progress text.
+    followControl(panel_.ConvertProgressLbl, progressBar_, [this] { followProgress(); });
+    followProgress();
 
     // The archive step.
     QFrame* archive = panelFrame(panel_.CProgressPnl, this);
@@ -601,7 +602,7 @@ void MainWindow::showPassSummary(const QString& line, const QString& folder) {
 }
 
 void MainWindow::followProgress() {
-    const int percent = progressPercent(progressText_->text());
+    const int percent = progressPercent(panel_.ConvertProgressLbl.caption());
     progressBar_->setVisible(percent >= 0);
     if (percent >= 0 && progressBar_->value() != percent)
         progressBar_->setValue(percent);
@@ -615,9 +616,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         panel_.PlusLbl.click();
         return true;
     }
-    // The label repaints when its text changes; the bar follows after it.
-    if (watched == progressText_ && event->type() == QEvent::Paint)
-        QMetaObject::invokeMethod(this, &MainWindow::followProgress, Qt::QueuedConnection);
     if (watched == convertButton_) {
         if (event->type() == QEvent::Enter) {
             shell_.convertBtnMouseEnter();

@@ -75,7 +75,6 @@ private:
     QWidget* closeButton_ = nullptr;
     QWidget* minimizeButton_ = nullptr;
     QWidget* donateButton_ = nullptr;
-    QLabel* progressText_ = nullptr;
     QWidget* plusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* summary_ = nullptr;
