@@ -2,6 +2,8 @@
 
 #include "ProgressRewrite.h"
 
+#include "ChildSignals.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -11,7 +13,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,17 +23,6 @@ namespace {
 // The encoder flushes each update whole; a held one is complete once no
 // byte follows within this time.
 constexpr int quietMilliseconds = 20;
-
-constexpr std::array<int, 3> passedSignals{SIGTERM, SIGINT, SIGHUP};
-
-volatile std::sig_atomic_t childId = 0;
-
-extern "C" void passToChild(int signalNumber) {
-    const pid_t child = childId;
-    if (child > 0) {
-        ::kill(child, signalNumber);
-    }
-}
 
 class Output {
 public:
@@ -81,40 +71,13 @@ void relay(int from) {
 
 [[noreturn]] void becomeChild(std::vector<char*>& arguments, int outputFd, pid_t parent,
                               const sigset_t& mask) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    for (const int signalNumber : passedSignals) {
-        struct sigaction current {};
-        ::sigaction(signalNumber, nullptr, &current);
-        if (current.sa_handler == passToChild) {
-            ::sigaction(signalNumber, &byDefault, nullptr);
-        }
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-        ::_exit(127); // the adapter died before the request took hold
-    }
-    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+    kv::child::prepareChild(parent, mask);
     if (::dup2(outputFd, STDOUT_FILENO) >= 0) {
         ::execv(arguments[0], arguments.data());
     }
     std::fprintf(stderr, "HandBrakeCLI adapter: cannot start %s: %s\n", arguments[0],
                  std::strerror(errno));
     ::_exit(127);
-}
-
-int endedBy(int status) {
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    const int signalNumber = WTERMSIG(status);
-    std::signal(signalNumber, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signalNumber);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    std::raise(signalNumber);
-    return 128 + signalNumber;
 }
 
 } // namespace
@@ -133,26 +96,8 @@ int runEncoderChild(std::vector<std::string> command) {
         return 127;
     }
 
-    // Blocked until the child's id is known, so no signal is lost in between.
-    sigset_t passed;
     sigset_t previous;
-    sigemptyset(&passed);
-    for (const int signalNumber : passedSignals) {
-        sigaddset(&passed, signalNumber);
-    }
-    ::sigprocmask(SIG_BLOCK, &passed, &previous);
-    struct sigaction forward {};
-    forward.sa_handler = passToChild;
-    sigemptyset(&forward.sa_mask);
-    forward.sa_flags = SA_RESTART;
-    for (const int signalNumber : passedSignals) {
-        struct sigaction current {};
-        ::sigaction(signalNumber, nullptr, &current);
-        // A signal ignored by whoever started us stays ignored by the child.
-        if (current.sa_handler != SIG_IGN) {
-            ::sigaction(signalNumber, &forward, nullptr);
-        }
-    }
+    kv::child::holdStopSignals(previous);
 
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
@@ -161,8 +106,7 @@ int runEncoderChild(std::vector<std::string> command) {
         becomeChild(arguments, pipeFds[1], parent, previous);
     }
     ::close(pipeFds[1]);
-    childId = child;
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    kv::child::passStopSignalsTo(child, previous);
     if (child < 0) {
         std::fprintf(stderr, "HandBrakeCLI adapter: cannot start %s: %s\n", arguments[0],
                      std::strerror(errno));
@@ -179,8 +123,8 @@ int runEncoderChild(std::vector<std::string> command) {
             return 127;
         }
     }
-    childId = 0;
-    return endedBy(status);
+    kv::child::childEnded();
+    return kv::child::endLike(status);
 }
 
 } // namespace kv::handbrake
