@@ -596,7 +596,12 @@ void MainWindow::showPassSummary(const QString& line, const QString& folder) {
     int room = frame->contentsRect().width() - margins.left() - margins.right();
     if (!folder.isEmpty())
         room -= openFolder_->sizeHint().width() + frame->layout()->spacing();
-    summary_->setText(summary_->fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+    // The elision counts advances, the label its text's bounding box, which
+    // can be a pixel wider: narrow until the label fits.
+    int width = room;
+    do {
+        summary_->setText(summary_->fontMetrics().elidedText(line, Qt::ElideMiddle, width--));
+    } while (summary_->sizeHint().width() > room && width > 0);
     summary_->setToolTip(line);
     frame->setVisible(!line.isEmpty());
 }
