@@ -16,19 +16,19 @@ bool sampleRequestAllowed(const AppContext& ctx) {
     return !toolRunning && ctx.job.CurrentEntryId == 0;
 }
 
-void makeSampleBtnClick(AppContext& ctx, const QString& chosenFile) {
+bool makeSampleBtnClick(AppContext& ctx, const QString& chosenFile) {
     if (!sampleRequestAllowed(ctx))
-        return;
+        return false;
     JobState& job = ctx.job;
     job.SampleMode = true;
     job.AnalyseOnly = false;
     job.CurrentSource.clear();
     job.DiscJob = false;
     ctx.log.event(QStringLiteral("RUN a sample"));
-    prepareSample(ctx, absoluteEntryPath(chosenFile));
+    return prepareSample(ctx, absoluteEntryPath(chosenFile));
 }
 
-void prepareSample(AppContext& ctx, const QString& chosenFile) {
+bool prepareSample(AppContext& ctx, const QString& chosenFile) {
     JobState& job = ctx.job;
     if (!job.AddButtonUsed)
         ctx.log.event(QStringLiteral("Get MediaInfo..."));
@@ -37,8 +37,7 @@ void prepareSample(AppContext& ctx, const QString& chosenFile) {
     job.CurrentSource.clear();
 
     job.CurrentSource = chosenFile;
-    if (!job.CurrentSource.isEmpty())
-        analyseVideoFile(ctx);
+    return !job.CurrentSource.isEmpty() && analyseVideoFile(ctx);
 }
 
 } // namespace kv

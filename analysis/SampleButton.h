@@ -14,11 +14,12 @@ bool sampleRequestAllowed(const AppContext& ctx);
 // MakeSampleBtnClick: a one-minute sample of a single file. The window asks
 // for the file (the add dialog's filter) and passes the choice; an empty
 // `chosenFile` means the dialog was cancelled. A relative name is made
-// absolute. Does nothing while a sample is not allowed.
-void makeSampleBtnClick(AppContext& ctx, const QString& chosenFile);
+// absolute. Does nothing while a sample is not allowed. True when the
+// encoder started.
+bool makeSampleBtnClick(AppContext& ctx, const QString& chosenFile);
 
 // PrepareSample: analyses `chosenFile` as a sample job (detail lines on);
-// nothing is analysed when it is empty.
-void prepareSample(AppContext& ctx, const QString& chosenFile);
+// nothing is analysed when it is empty. True when the encoder started.
+bool prepareSample(AppContext& ctx, const QString& chosenFile);
 
 } // namespace kv

@@ -133,7 +133,7 @@ void reportUnreadableSource(AppContext& ctx) {
 
 void takePanelInputs(AppContext& ctx) {
     if (!ctx.job.InputsFrozen)
-        ctx.job.inputs = jobInputsFromPanel(ctx.panel);
+        ctx.job.inputs = jobInputsFromPanel(ctx.panel, ctx.session);
 }
 
 void analyseVideoSource(AppContext& ctx) {
@@ -242,7 +242,7 @@ void analyseVideoSource(AppContext& ctx) {
     // width an earlier analysis left behind: it cannot be converted as video.
     const int width = r.videoCount != 0 ? mediaInfoInteger(facts.SourceWidth) : 0;
     if (width != 0) {
-        if (!job.ResizeChosen)
+        if (!job.inputs.sizeChosen)
             rebuildResizeList(jobBuild(ctx));
     } else {
         reportUnreadableSource(ctx);

@@ -6,6 +6,7 @@ namespace kv {
 
 class PanelModel;
 struct JobState;
+struct WindowSession;
 class SettingsFile;
 class RunLog;
 class LanguageTable;
@@ -36,6 +37,9 @@ struct AppContext {
     // The downloader's runner (`cpD`).
     ToolRunner* downloadRunner = nullptr;
     std::function<void()> captureArchiveSettings = {}; // puts the archive settings on the archiver
+    // The window's own memory; a job's view has none, so no job step can
+    // read or change it.
+    WindowSession* session = nullptr;
 };
 
 } // namespace kv

@@ -13,6 +13,7 @@
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 #include "state/ToolRunner.h"
+#include "state/WindowSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,16 +99,20 @@ void CdRip::ripAudioCD() {
     PanelModel& panel = ctx_.panel;
     job.AnalyseOnly = true;
     job.AddButtonUsed = true;
-    job.OnlinePending = false;
-    job.ResizeChosen = false;
+    if (ctx_.session) {
+        ctx_.session->OnlinePending = false;
+        ctx_.session->ResizeChosen = false;
+    }
     if (setBusyCursor)
         setBusyCursor(true);
-    if (!job.AudioOutputFolder.isEmpty()) {
-        job.JobOutputFolder = job.AudioOutputFolder;
-        if (!job.JobOutputFolder.endsWith(QLatin1Char('/')))
-            job.JobOutputFolder += QLatin1Char('/');
-    }
-    QDir().mkpath(job.JobOutputFolder);
+    // The rip's folder is its own, fixed now: never what another job left
+    // behind, and not changed by a conversion started during the rip.
+    state_.RipFolder = job.AudioOutputFolder.isEmpty()
+                           ? job.AppFolder + QStringLiteral("downloads/")
+                           : job.AudioOutputFolder;
+    if (!state_.RipFolder.endsWith(QLatin1Char('/')))
+        state_.RipFolder += QLatin1Char('/');
+    QDir().mkpath(state_.RipFolder);
 
     const std::unique_ptr<CdDisc> disc = CdDisc::open(state_.CDDriveRoot);
     const std::vector<CdTrack> tracks = disc ? disc->audioTracks() : std::vector<CdTrack>();
@@ -126,7 +131,7 @@ void CdRip::ripAudioCD() {
     const auto random = [] { return randomGenerator(3); };
     if (panel.ARippingModeBox.itemIndex() == 0) {
         state_.RipOutputName = albumRipName(
-            job.JobOutputFolder, [this] { return ripDateText(clock(), QLocale()); }, random);
+            state_.RipFolder, [this] { return ripDateText(clock(), QLocale()); }, random);
         plan.encoderArguments = kLameBitrate + QStringList{state_.RipOutputName};
         RipFile file;
         file.path = state_.RipOutputName;
@@ -144,7 +149,7 @@ void CdRip::ripAudioCD() {
         std::vector<int> numbers;
         for (const CdTrack& t : tracks)
             numbers.push_back(t.number);
-        state_.RipOutputName = tracksRipPrefix(job.JobOutputFolder, numbers, random);
+        state_.RipOutputName = tracksRipPrefix(state_.RipFolder, numbers, random);
         plan.encoderArguments = kLameBitrate + QStringList{QStringLiteral("{o}")};
         ctx_.log.add(QStringLiteral(" Audio CD mode: Multiple tracks mode"));
         ctx_.log.add(QStringLiteral(" Saved name modell: ") + state_.RipOutputName);
@@ -216,7 +221,7 @@ void CdRip::ripEnded(const RipResult& result) {
     if (!converting)
         resetWindowAfterJob(ctx_);
     if (!result.written.isEmpty() && ctx_.desktop)
-        ctx_.desktop->openFolder(ctx_.job.JobOutputFolder);
+        ctx_.desktop->openFolder(state_.RipFolder);
     ctx_.log.add(RunLog::endSeparator());
     ctx_.log.writeFile();
     Q_EMIT ripFinished(result);

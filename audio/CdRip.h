@@ -19,6 +19,7 @@ struct CdRipState {
     int CDDriveIndex = 0;       // its entry in ComboBoxDrives
     QStringList ComboBoxDrives; // the optical drives, then a chosen image
     QString RipOutputName;      // album mode: the MP3; tracks mode: the prefix
+    QString RipFolder;          // where the rip writes, fixed when it starts
 };
 
 // The audio CD button: checks the chosen drive or disc image, names the

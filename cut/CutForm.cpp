@@ -11,6 +11,7 @@
 #include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 
 #include <QtMath>
 
@@ -53,8 +54,8 @@ void CutForm::formCreate() {
     caption_ = cutFormCaption(ctx_.lang);
     if (caption_.isEmpty())
         caption_ = QStringLiteral("Set start and end time");
-    ctx_.job.CutStartTime = kNoTime;
-    ctx_.job.CutStopTime = kNoTime;
+    ctx_.session->CutStartTime = kNoTime;
+    ctx_.session->CutStopTime = kNoTime;
     SelFileLabel.setCaption(ctx_.lang.text(LangSection::VCPANEL, vcpanel_text::kNoFileSelected));
 }
 
@@ -147,8 +148,8 @@ bool CutForm::okBtnClick() {
         return false;
     }
     player_.stop();
-    ctx_.job.CutStartTime = start;
-    ctx_.job.CutStopTime = stop;
+    ctx_.session->CutStartTime = start;
+    ctx_.session->CutStopTime = stop;
     // The selected entry takes over each time that is not "00:00:00".
     generalUpdateVideoSettings(ctx_);
     return true;

@@ -6,14 +6,15 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
+#include "app/TakenAddress.h"
 #include "download/SiteLists.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
-#include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 #include "state/ToolRunner.h"
+#include "state/WindowSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,10 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     finished_ = std::move(finished);
     address_ = address;
     entryId_ = entryId;
+    downloadOnlyAtStart_ = true;
+    if (ctx_.list)
+        if (const int index = entryId != 0 ? ctx_.list->indexOfId(entryId) : -1; index >= 0)
+            downloadOnlyAtStart_ = ctx_.list->record(index).DontConvertOnlineV;
     JobState& job = ctx_.job;
     PanelModel& panel = ctx_.panel;
     job.CurrentSource = address;
@@ -56,6 +61,7 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
         DownloadResult result;
         result.address = address;
         result.refused = true;
+        result.downloadOnly = entryWantsDownloadOnly();
         result.errorText = ctx_.lang.text(LangSection::SPANEL, spanel_text::kSiteNotSupported) +
                            QStringLiteral(": ") + host;
         ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
@@ -91,6 +97,7 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
         DownloadResult result;
         result.address = address;
         result.errorText = QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
+        result.downloadOnly = entryWantsDownloadOnly();
         ctx_.log.add(QStringLiteral(" ") + result.errorText);
         endInEveryCase();
         finish(result);
@@ -137,11 +144,12 @@ void DownloadJob::takeName(const QString& name) {
         downloadedFiles_.append(name);
     ctx_.log.add(QStringLiteral(" Downloaded file: ") + name);
     downloadedName_ = name;
-    ctx_.job.CurrentSource = ctx_.job.AppFolder + QStringLiteral("lib/") + name;
     ctx_.log.writeFile();
 }
 
 void DownloadJob::showProgress(const QString& text) {
+    if (onProgress)
+        onProgress(text);
     PanelModel& panel = ctx_.panel;
     panel.ConvertProgressLbl.setCaption(text);
     panel.CPanel.setVisible(true);
@@ -170,6 +178,7 @@ void DownloadJob::terminate(int) {
     }
     downloadFailed_ = !result.errorText.isEmpty();
     result.failed = downloadFailed_;
+    result.downloadOnly = entryWantsDownloadOnly();
 
     if (downloadFailed_) {
         ctx_.log.add(QStringLiteral(" ") + result.errorText);
@@ -178,11 +187,18 @@ void DownloadJob::terminate(int) {
             ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
     } else {
         moveFiles(result);
-        if (!ctx_.panel.DontConvertOnlineBox.checked())
+        if (!result.downloadOnly)
             replaceEntry(result);
     }
     endInEveryCase();
     finish(result);
+}
+
+bool DownloadJob::entryWantsDownloadOnly() const {
+    // The entry's record follows every change the user made to it while it
+    // was shown; whatever the panel shows now may be another entry's.
+    const int index = ctx_.list && entryId_ != 0 ? ctx_.list->indexOfId(entryId_) : -1;
+    return index >= 0 ? ctx_.list->record(index).DontConvertOnlineV : downloadOnlyAtStart_;
 }
 
 QString DownloadJob::chooseDownloadFolder() {
@@ -237,10 +253,8 @@ void DownloadJob::replaceEntry(DownloadResult& result) {
         list->replaceSource(added, result.files[k]);
         list->move(added, index + int(k));
     }
-    list->selectOnly(index);
-    getVideoParam(ctx_, list->record(index));
+    // The entry keeps its own settings; it names the downloaded file now.
     list->record(index).FileName = result.files.first();
-    ctx_.job.CurrentSource = result.files.first();
     result.entryReplaced = true;
     updateListButtons(ctx_);
 }
@@ -259,7 +273,6 @@ void DownloadJob::endInEveryCase() {
     ctx_.log.event(QStringLiteral("DOWNLOAD FINISHED."));
     ctx_.log.add(RunLog::separator());
     ctx_.log.writeFile();
-    generalUpdateVideoSettings(ctx_);
     PanelModel& panel = ctx_.panel;
     panel.GlobePic.setVisible(false);
     panel.CPanel.setVisible(false);
@@ -267,11 +280,8 @@ void DownloadJob::endInEveryCase() {
     panel.ConvertStopBtn.setVisible(false);
     // The same address must not be taken again by the next click; text the
     // user copied since then stays.
-    JobState& job = ctx_.job;
-    if (ctx_.desktop && job.TakenClipboardText == address_) {
-        ctx_.desktop->clearClipboardIfStill(address_);
-        job.TakenClipboardText.clear();
-    }
+    if (ctx_.session && ctx_.session->TakenClipboardText == address_)
+        releaseTakenClipboard(ctx_);
 }
 
 void DownloadJob::finish(const DownloadResult& result) {

@@ -22,6 +22,9 @@ struct DownloadResult {
     QString folder;             // the download folder the files went to
     QStringList files;          // the downloaded files at their final place, in order
     bool entryReplaced = false; // the list entry names the first file now
+    // The entry's own "Don't convert online videos" as it stood when the
+    // download ended (as it stood at the start when the entry is gone).
+    bool downloadOnly = true;
 };
 
 // The download job (DownloadVideoBlock with cpDRead and cpDTerminate): runs
@@ -54,6 +57,9 @@ public:
     void read(const QString& line, bool startsOnNewLine);
     void terminate(int exitCode);
 
+    // Called with each progress text the downloader's lines give.
+    std::function<void(const QString& text)> onProgress;
+
     // DownloadedName: the last file name the downloader reported.
     const QString& downloadedName() const { return downloadedName_; }
     const QStringList& downloadedFiles() const { return downloadedFiles_; }
@@ -65,6 +71,8 @@ private:
     void moveFiles(DownloadResult& result);
     void replaceEntry(DownloadResult& result);
     void removePartialFiles() const;
+    // The entry's own choice; the panel may show another entry by now.
+    bool entryWantsDownloadOnly() const;
     void endInEveryCase();
     void finish(const DownloadResult& result);
 
@@ -73,6 +81,7 @@ private:
     Finished finished_;
     QString address_;
     quint64 entryId_ = 0;
+    bool downloadOnlyAtStart_ = true;
     bool downloadFailed_ = false;
     bool stopRequested_ = false;
     QString errorText_;

@@ -22,6 +22,7 @@ Downloads::Downloads(AppContext& ctx, QObject* parent)
     runner_->setEvents(
         {[this](const QString& line, bool startsOnNewLine) { job_->read(line, startsOnNewLine); },
          [this](int exitCode) { job_->terminate(exitCode); }});
+    job_->onProgress = [this](const QString& text) { Q_EMIT progress(text); };
     ctx_.downloadRunner = runner_.get();
     // The globe beside the progress while a download runs.
     ctx_.panel.GlobePic.setCaption(QStringLiteral("\u2295"));
@@ -56,12 +57,12 @@ void Downloads::onlineCase(int index, Done done) {
 }
 
 void Downloads::handleEnd(const DownloadResult& result, Done done) {
-    Q_EMIT downloadEnded(result.address, result.files,
-                         result.failed ? result.errorText : QString());
+    Q_EMIT downloadEnded(result.address, result.files, result.failed ? result.errorText : QString(),
+                         !result.failed && !result.downloadOnly && result.entryReplaced);
     JobState& job = ctx_.job;
     JobOutcome outcome;
     outcome.source = result.address;
-    if (ctx_.panel.DontConvertOnlineBox.checked()) {
+    if (result.downloadOnly) {
         outcome.downloadOnly = true;
         if (!result.failed) {
             QString folder = job.VideoOutputFolder;

@@ -36,7 +36,10 @@ public:
 Q_SIGNALS:
     // The download of `address` has ended; `files` are where it put them
     // (empty when it failed, then `error` says why).
-    void downloadEnded(const QString& address, const QStringList& files, const QString& error);
+    // `convert`: the entry's own choice says the files are converted next.
+    void downloadEnded(const QString& address, const QStringList& files, const QString& error,
+                       bool convert);
+    void progress(const QString& text);
 
 private:
     void handleEnd(const DownloadResult& result, Done done);

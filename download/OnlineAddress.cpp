@@ -6,6 +6,7 @@
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
+#include "state/WindowSession.h"
 
 #include <QFileInfo>
 
@@ -20,17 +21,18 @@ AddressKind addressKind(const AppContext& ctx, const QString& text) {
 }
 
 bool addOnlineAddress(AppContext& ctx, const QString& address, bool audioSite) {
-    if (!ctx.list || address.isEmpty())
+    if (!ctx.list || !ctx.session || address.isEmpty())
         return false;
     JobState& job = ctx.job;
     // The add step takes an address without the file checks and the
     // analysis while OnlinePending is set.
-    const bool wasPending = job.OnlinePending;
+    WindowSession& session = *ctx.session;
+    const bool wasPending = session.OnlinePending;
     const QString wasSource = job.CurrentSource;
-    job.OnlinePending = true;
+    session.OnlinePending = true;
     job.CurrentSource = address;
     const bool added = addVideoFile(ctx, address);
-    job.OnlinePending = wasPending;
+    session.OnlinePending = wasPending;
     if (job.CurrentEntryId != 0)
         job.CurrentSource = wasSource; // a running job keeps its source
     if (!added)
@@ -51,7 +53,7 @@ bool downloadBtnClick(AppContext& ctx) {
         return false;
     const bool added = addOnlineAddress(ctx, text, kind == AddressKind::Audio);
     if (added)
-        ctx.job.TakenClipboardText = text;
+        ctx.session->TakenClipboardText = text;
     return added;
 }
 

@@ -123,7 +123,7 @@ void pictureStep(const BuildContext& ctx) {
 void rebuildResizeList(const BuildContext& ctx) {
     bool ok = false;
     const int width = ctx.job.facts.SourceWidth.toInt(&ok);
-    if (!ok || width == 0 || ctx.job.ResizeChosen)
+    if (!ok || width == 0 || ctx.job.inputs.sizeChosen)
         return;
     QStringList items{ctx.lang.text(LangSection::SPANEL, spanel_text::kOriginalSize)};
     for (int step : kResizeWidths)
@@ -131,7 +131,6 @@ void rebuildResizeList(const BuildContext& ctx) {
             items.append(pxItem(step));
     ctx.job.inputs.resizeItems = items;
     ctx.job.inputs.resizeText = items.first();
-    ctx.job.ResizeChosen = false;
     if (ctx.job.display.sizeList)
         ctx.job.display.sizeList(items);
 }

@@ -102,6 +102,21 @@ void QueueDriver::endJob() {
     job_.reset();
 }
 
+bool QueueDriver::startSideJob(const std::function<bool(AppContext&)>& start) {
+    if (running_ || job_ || toolRunning())
+        return false;
+    job_ = std::make_unique<QueuedJob>(ctx_, /*entryId=*/0);
+    if (start(job_->context()))
+        return true;
+    endJob(); // refused before any tool started
+    return false;
+}
+
+void QueueDriver::endSideJob() {
+    if (!running_ && job_ && job_->entryId() == 0 && !toolRunning())
+        endJob();
+}
+
 void QueueDriver::takeEntry() {
     endJob();
     JobState& job = ctx_.job;
@@ -120,6 +135,8 @@ void QueueDriver::takeEntry() {
     const quint64 id = ctx_.list->entry(index).id;
     const QString source = ctx_.list->record(index).FileName;
     worked_.insert(id);
+    currentEntry_ = id;
+    setEntryState(id, EntryState::Running);
     Q_EMIT entryStarted(index, source);
     // A watcher may have changed the list.
     index = ctx_.list->indexOfId(id);
@@ -145,7 +162,7 @@ void QueueDriver::takeEntry() {
     AppContext& jobCtx = makeJob(id);
     if (steps_.mainMediaInfoProc)
         steps_.mainMediaInfoProc(jobCtx);
-    if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index)) {
+    if (jobCtx.job.SourceHasVideo ? videoCase(index, /*downloaded=*/false) : audioCase(index)) {
         waitingForJob_ = true;
         return; // jobEnded moves on
     }
@@ -185,7 +202,9 @@ void QueueDriver::convertDownloaded(quint64 id) {
         AppContext& jobCtx = makeJob(id);
         if (steps_.mainMediaInfoProc)
             steps_.mainMediaInfoProc(jobCtx);
-        if (jobCtx.job.SourceHasVideo ? videoCase(index) : audioCase(index))
+        const bool started =
+            jobCtx.job.SourceHasVideo ? videoCase(index, /*downloaded=*/true) : audioCase(index);
+        if (started)
             return; // jobEnded moves on
         report({job.CurrentSource,
                 {},
@@ -222,14 +241,16 @@ void QueueDriver::takeDisc() {
     QTimer::singleShot(0, this, &QueueDriver::takeEntry);
 }
 
-bool QueueDriver::videoCase(int index) {
+bool QueueDriver::videoCase(int index, bool downloaded) {
     AppContext& jobCtx = job_->context();
     JobState& job = jobCtx.job;
-    const bool wantsSample = job.inputs.alwaysMakeASample;
+    // A downloaded online video is converted as it is: no sample first, and
+    // its settings were logged as the address's.
+    const bool wantsSample = job.inputs.alwaysMakeASample && !downloaded;
     if (job.LogDetails)
         ctx_.log.add(QStringLiteral(" File(") + QString::number(index) +
                      QStringLiteral(") name: ") + job.CurrentSource);
-    if (job.LogDetails) {
+    if (job.LogDetails && !downloaded) {
         ctx_.log.add(QStringLiteral(" -------------- PData Section --------------"));
         ctx_.log.add(steps_.selectedSignature ? steps_.selectedSignature() : QString());
         ctx_.log.add(RunLog::separator());
@@ -255,7 +276,20 @@ bool QueueDriver::audioCase(int index) {
     return steps_.audio && steps_.audio->start(jobCtx);
 }
 
+void QueueDriver::setEntryState(quint64 id, EntryState state, const QString& result) {
+    const int index = id != 0 && ctx_.list ? ctx_.list->indexOfId(id) : -1;
+    if (index < 0)
+        return;
+    ctx_.list->setState(index, state, result);
+    Q_EMIT entryStateChanged(id, state);
+}
+
 void QueueDriver::report(const JobOutcome& outcome) {
+    if (running_ && currentEntry_ != 0 && !ctx_.job.DiscJob) {
+        setEntryState(currentEntry_, outcome.produced ? EntryState::Done : EntryState::Failed,
+                      outcome.produced ? outcome.output : outcome.reason);
+        currentEntry_ = 0;
+    }
     if (outcomeSink_)
         outcomeSink_(outcome);
 }
@@ -270,7 +304,9 @@ void QueueDriver::jobEnded(const JobOutcome& outcome) {
         report(outcome);
     }
     if (!running_ || !waitingForJob_) {
-        // A job outside a pass (a sample on request) has ended.
+        // A job outside a pass (a sample on request) has ended; its end
+        // handling is still on the stack.
+        QTimer::singleShot(0, this, &QueueDriver::endSideJob);
         if (startAfterJob_ && !toolRunning()) {
             startAfterJob_ = false;
             QTimer::singleShot(0, this, &QueueDriver::processNextFile);
@@ -286,6 +322,7 @@ void QueueDriver::finishPass() {
     running_ = false;
     waitingForJob_ = false;
     worked_.clear();
+    currentEntry_ = 0;
     ctx_.job.CurrentEntryId = 0;
     ctx_.job.LogDetails = false;
     Q_EMIT passFinished();

@@ -3,6 +3,7 @@
 #include "jobs/JobKind.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/QueuedJob.h"
+#include "list/EntryState.h"
 
 #include <QObject>
 #include <QSet>
@@ -59,6 +60,13 @@ public:
     // written): the pass takes the next entry.
     void jobEnded(const JobOutcome& outcome);
 
+    // A job outside the list (a sample on request): it runs on a state of
+    // its own, so that what the window analyses meanwhile (a double click on
+    // an entry) leaves it alone. `start` starts its tool on the job's view
+    // and says whether it did. False when a pass or another job runs, or
+    // nothing started.
+    bool startSideJob(const std::function<bool(AppContext&)>& start);
+
     // ConvertStopBtnClick: ends our running encoder (or download); the pass goes on.
     void convertStopBtnClick();
 
@@ -70,8 +78,15 @@ public:
     // entries.
     void reportOutcome(const JobOutcome& outcome) { report(outcome); }
 
+    // The running job's progress as its tool says it ("12.34 %" and the
+    // like): the window and batch mode both follow `progress`.
+    void reportProgress(const QString& text) { Q_EMIT progress(text); }
+
 Q_SIGNALS:
     void entryStarted(int index, const QString& source);
+    void progress(const QString& text);
+    // A list entry's state changed (it is running, done or failed).
+    void entryStateChanged(quint64 id, kv::EntryState state);
     void passFinished();
 
 private:
@@ -81,14 +96,17 @@ private:
     void onlineCase(int index);
     void convertDownloaded(quint64 id);
     // The entry's job by its kind; true when its tool started.
-    bool videoCase(int index);
+    bool videoCase(int index, bool downloaded);
     bool audioCase(int index);
     void applyEntrySettings(int index);
     // The entry's job: frozen from the window now, its steps run on it.
     AppContext& makeJob(quint64 id);
     void endJob();
+    // The side job's end has been handled: its state goes back to the window.
+    void endSideJob();
     void finishPass();
     void report(const JobOutcome& outcome);
+    void setEntryState(quint64 id, EntryState state, const QString& result = {});
     bool toolRunning() const;
 
     AppContext& ctx_;
@@ -99,6 +117,7 @@ private:
     bool startAfterJob_ = false; // asked for while a job outside a pass ran
     QSet<quint64> worked_;       // ids of the entries this pass has taken
     bool discTaken_ = false;     // a disc run has started its disc's job
+    quint64 currentEntry_ = 0;   // the list entry whose job runs in the pass
     std::unique_ptr<QueuedJob> job_;
 };
 

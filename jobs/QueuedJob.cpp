@@ -19,14 +19,18 @@ QueuedJob::QueuedJob(AppContext& window, quint64 entryId)
     ctx_.downloadRunner = window.downloadRunner;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
 
-    state_.inputs = jobInputsFromPanel(window.panel);
+    state_.inputs = jobInputsFromPanel(window.panel, window.session);
     state_.InputsFrozen = true;
     ConversionList* list = window.list;
+    // A job outside the list (entry 0) is shown while the panel shows no
+    // entry: its decisions must never land in a record.
     state_.display = panelJobDisplayWhile(window, [list, entryId] {
         if (!list)
-            return false;
+            return entryId == 0;
         const int selected = list->selectedIndex();
-        return selected >= 0 && list->entry(selected).id == entryId;
+        if (selected < 0)
+            return entryId == 0;
+        return list->entry(selected).id == entryId;
     });
 }
 
@@ -35,8 +39,6 @@ void QueuedJob::handBack() {
     const JobState& j = state_;
     w.pieces = j.pieces;
     w.facts = j.facts;
-    w.ResizeChosen = j.ResizeChosen;
-    w.TakenClipboardText = j.TakenClipboardText;
     w.CurrentSource = j.CurrentSource;
     w.JobOutputFolder = j.JobOutputFolder;
     w.SourceHasVideo = j.SourceHasVideo;

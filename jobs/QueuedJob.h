@@ -18,7 +18,8 @@ namespace kv {
 class QueuedJob {
 public:
     // Freezes the window's job state and the panel's choices (the entry's
-    // record, applied to the panel by the queue just before).
+    // record, applied to the panel by the queue just before). Entry 0 is a
+    // job outside the list (a sample on request).
     QueuedJob(AppContext& window, quint64 entryId);
     QueuedJob(const QueuedJob&) = delete;
     QueuedJob& operator=(const QueuedJob&) = delete;

@@ -6,6 +6,7 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
+#include "app/TakenAddress.h"
 #include "encoder/OutputName.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
@@ -154,10 +155,9 @@ QString settleEncoderOutput(AppContext& ctx, int exitCode) {
 }
 
 void resetWindowAfterJob(AppContext& ctx) {
-    if (ctx.desktop && !ctx.job.TakenClipboardText.isEmpty()) {
-        ctx.desktop->clearClipboardIfStill(ctx.job.TakenClipboardText);
-        ctx.job.TakenClipboardText.clear();
-    }
+    // On a job's own view this leaves the taken address to the window,
+    // which lets go of it at every job's end.
+    releaseTakenClipboard(ctx);
     ctx.job.CurrentSource.clear();
     ctx.panel.StartEdit.setText(QString());
     ctx.panel.StopEdit.setText(QString());

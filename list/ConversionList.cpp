@@ -108,6 +108,12 @@ void ConversionList::replaceSource(int i, const QString& source) {
     view_.setItem(i, source);
 }
 
+void ConversionList::setState(int i, EntryState state, const QString& result) {
+    ListEntry& e = entries_.at(std::size_t(i));
+    e.state = state;
+    e.result = result;
+}
+
 void ConversionList::markOnline(int i, bool audioSite) {
     if (i < 0 || i >= count())
         return;

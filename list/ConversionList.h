@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list/EntryState.h"
 #include "list/TData.h"
 
 #include <QHash>
@@ -23,6 +24,8 @@ struct ListEntry {
     bool downloaded = false; // the line names a file the download job fetched
     bool online = false;     // the line is a web address that waits for its download
     bool audioSite = false;  // that address is of a music site: always converted
+    EntryState state = EntryState::Waiting;
+    QString result; // the file the entry's job left, or why it failed
     // Unique within the list's life: the queue follows the entry it works by
     // this id, since deletions and moves shift positions during a job.
     quint64 id = 0;
@@ -86,6 +89,9 @@ public:
     void replaceSource(int i, const QString& source);
     // Marks entry i as a web address to download.
     void markOnline(int i, bool audioSite);
+    // The pass's word on entry i: running, or done with its file, or failed
+    // with the reason.
+    void setState(int i, EntryState state, const QString& result = {});
 
     // The four moves of the list buttons, for any selection.
     void moveSelectedUp();

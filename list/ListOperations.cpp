@@ -12,6 +12,7 @@
 #include "state/JobState.h"
 #include "state/PanelModel.h"
 #include "state/ToolRunner.h"
+#include "state/WindowSession.h"
 
 #include <QFileInfo>
 
@@ -41,7 +42,7 @@ bool addVideoFile(AppContext& ctx, const QString& givenPath) {
     ConversionList* list = ctx.list;
     if (!list)
         return false;
-    const bool online = ctx.job.OnlinePending;
+    const bool online = ctx.session && ctx.session->OnlinePending;
     const QString path = online ? givenPath : absoluteEntryPath(givenPath);
     if (list->containsLine(path))
         return false;
@@ -107,14 +108,16 @@ void updateListButtons(AppContext& ctx) {
 
 void addFileBtnClick(AppContext& ctx) {
     ctx.job.AnalyseOnly = true;
-    ctx.job.OnlinePending = false;
+    if (ctx.session)
+        ctx.session->OnlinePending = false;
     ctx.job.AddButtonUsed = true;
-    ctx.job.ResizeChosen = false;
+    if (ctx.session)
+        ctx.session->ResizeChosen = false;
 }
 
 int openAndAddFiles(AppContext& ctx, const QStringList& chosenFiles) {
     int added = 0;
-    if (ctx.job.OnlinePending) {
+    if (ctx.session && ctx.session->OnlinePending) {
         added += addVideoFile(ctx, ctx.job.CurrentSource) ? 1 : 0;
     } else {
         for (const QString& file : chosenFiles)

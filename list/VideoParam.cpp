@@ -9,6 +9,7 @@
 #include "list/TData.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 #include "state/rules/AudioRules.h"
 
 #include <cmath>
@@ -87,10 +88,10 @@ void getVideoParam(AppContext& ctx, TData& d) {
     d.DontConvertOnlineV = p.DontConvertOnlineBox.checked();
     // The cut window's confirmed times reach every later capture until it
     // confirms "00:00:00" again.
-    if (ctx.job.CutStartTime != kNoTime)
-        d.StartTime = ctx.job.CutStartTime;
-    if (ctx.job.CutStopTime != kNoTime)
-        d.StopTime = ctx.job.CutStopTime;
+    if (ctx.session && ctx.session->CutStartTime != kNoTime)
+        d.StartTime = ctx.session->CutStartTime;
+    if (ctx.session && ctx.session->CutStopTime != kNoTime)
+        d.StopTime = ctx.session->CutStopTime;
 
     ctx.log.writeFile();
 }

@@ -9,6 +9,7 @@
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/ProgramVersion.h"
+#include "app/TakenAddress.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
 #include "download/Downloads.h"
@@ -58,6 +59,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     job_.AppFolder = std::move(appFolder);
     job_.display = panelJobDisplay(ctx_);
     ctx_.desktop = &desktop;
+    ctx_.session = &session_;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
     // The list and the queue exist from the start so that the window or
@@ -131,8 +133,6 @@ SettingsHooks Korvalin::settingsHooks() {
     };
     h.originalBitrateSpin = [this](bool) { originalBitrateBoxRules(ctx_); };
     h.subtitleGroupEnabling = [this] { subtitleGroupClick(ctx_); };
-    h.tuneChanged = [this] { job_.pieces.TuneArgs = tuneOption(panel_.TuneBox.itemIndex()); };
-    h.mixdownChanged = [this] { mixdownChange(ctx_); };
     return h;
 }
 
@@ -141,9 +141,11 @@ void Korvalin::createRunners() {
     audioRunner_ = std::make_unique<ProcessRunner>();
     ctx_.videoRunner = videoRunner_.get();
     ctx_.audioRunner = audioRunner_.get();
-    videoRunner_->setEvents(
-        {[this](const QString& line, bool startsOnNewLine) { cpRead(ctx_, line, startsOnNewLine); },
-         [this](int exitCode) { videoJobEnded(exitCode); }});
+    videoRunner_->setEvents({[this](const QString& line, bool startsOnNewLine) {
+                                 if (const auto text = cpRead(ctx_, line, startsOnNewLine))
+                                     queue_->reportProgress(*text);
+                             },
+                             [this](int exitCode) { videoJobEnded(exitCode); }});
     // The MP3 encoder's console output is not read.
     audioRunner_->setEvents({{}, [this](int exitCode) { audioJobEnded(exitCode); }});
     videoRunner_->setSilenceLimit(encoderSilenceLimit());
@@ -165,6 +167,7 @@ void Korvalin::createRunners() {
     steps.stopDownload = [this] { return downloads_ && downloads_->stop(); };
     steps.discCase = [this] { return processDiscCase(ctx_); };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
+    connect(downloads_.get(), &Downloads::progress, queue_.get(), &QueueDriver::reportProgress);
     commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);
     // The command line's sources run one after another.
     connect(queue_.get(), &QueueDriver::passFinished, this, [this] {
@@ -205,21 +208,22 @@ void Korvalin::videoJobEnded(int exitCode) {
             outcome.produced = false;
             outcome.reason = silence;
         }
+        releaseTakenClipboard(ctx_);
         queue_->jobEnded(outcome);
     });
 }
 
 void Korvalin::audioJobEnded(int exitCode) {
-    audioKind_.toolEnded(queue_->jobContext(), exitCode,
-                         [this](const JobOutcome& outcome) { queue_->jobEnded(outcome); });
+    audioKind_.toolEnded(queue_->jobContext(), exitCode, [this](const JobOutcome& outcome) {
+        releaseTakenClipboard(ctx_);
+        queue_->jobEnded(outcome);
+    });
 }
 
 void Korvalin::installHandlers() {
     installSettingsHandlers(ctx_, settingsHooks());
     wireListControls(ctx_);
     panel_.RoundBitrate.setHandler([this] { roundBitrateClick(panel_); });
-    panel_.VBitrateSpin.setArrowHandler(
-        [this] { kv::vBitrateSpinArrowClick(ctx_, settingsHooks()); });
     panel_.PlusLbl.setHandler([this] { plusLblClick(panel_); });
     panel_.ExternalSubEdit.setHandler([this] {
         externalSubEditChange(ctx_);
@@ -233,7 +237,8 @@ void Korvalin::installHandlers() {
 
 bool Korvalin::startUp(const QStringList& files) {
     // Run flags and the version.
-    job_.AnalyseOnly = job_.SampleMode = job_.ResizeChosen = job_.LogDetails = false;
+    job_.AnalyseOnly = job_.SampleMode = job_.LogDetails = false;
+    session_.ResizeChosen = false;
     job_.CurrentSource.clear();
     panel_.VersionLbl.setCaption(QLatin1String(kProgramVersion));
     // The window as designed: the stop button and the progress panels show
@@ -300,7 +305,7 @@ bool Korvalin::startUp(const QStringList& files) {
         return false;
 
     // The other windows' creation handlers.
-    job_.CutStartTime = job_.CutStopTime = QStringLiteral("00:00:00");
+    session_.CutStartTime = session_.CutStopTime = QStringLiteral("00:00:00");
     passwordFormCreate(ctx_);
 
     // Files, disc folders and disc images named on the command line are
@@ -311,8 +316,7 @@ bool Korvalin::startUp(const QStringList& files) {
 
 void Korvalin::shutDown() {
     log_.syncFile();
-    if (ctx_.desktop && !job_.TakenClipboardText.isEmpty())
-        ctx_.desktop->clearClipboardIfStill(job_.TakenClipboardText);
+    releaseTakenClipboard(ctx_);
     if (list_)
         clearConversionList(ctx_);
     // Our own tools end with the program: their runners stop and reap them.
@@ -358,7 +362,9 @@ void Korvalin::externalSubtitleChosen(const QString& path) {
 }
 
 void Korvalin::sampleFileChosen(const QString& file) {
-    makeSampleBtnClick(ctx_, file);
+    if (!sampleRequestAllowed(ctx_))
+        return;
+    queue_->startSideJob([&file](AppContext& job) { return makeSampleBtnClick(job, file); });
 }
 
 void Korvalin::discFolderChosen(const QString& folder) {

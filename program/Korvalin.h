@@ -10,6 +10,7 @@
 #include "jobs/VideoJobKind.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 #include "state/rules/SettingsPanel.h"
 
 #include <QObject>
@@ -48,6 +49,7 @@ public:
     AppContext& context() { return ctx_; }
     PanelModel& panel() { return panel_; }
     JobState& job() { return job_; }
+    WindowSession& session() { return session_; }
     RunLog& log() { return log_; }
     ConversionList& list() { return *list_; }
     QueueDriver& queue() { return *queue_; }
@@ -88,6 +90,7 @@ private:
 
     PanelModel panel_;
     JobState job_;
+    WindowSession session_;
     SettingsFile settings_;
     RunLog log_;
     LanguageTable lang_;

@@ -18,6 +18,8 @@ struct JobInputs {
     // ResizeBox: the shown choice and the offered sizes.
     QString resizeText;
     QStringList resizeItems;
+    // The user picked the size by hand: the analysis keeps it.
+    bool sizeChosen = false;
     // VBitrateSpin and its range; the bitrate boxes.
     double videoBitrate = 0;
     double videoBitrateMinimum = 0;

@@ -1,10 +1,11 @@
 #include "state/JobInputsFromPanel.h"
 
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 
 namespace kv {
 
-JobInputs jobInputsFromPanel(const PanelModel& p) {
+JobInputs jobInputsFromPanel(const PanelModel& p, const WindowSession* session) {
     JobInputs in;
     in.profile = p.PresetsBox.itemIndex();
     in.formatItem = p.FormatGroupBox.itemIndex();
@@ -13,6 +14,7 @@ JobInputs jobInputsFromPanel(const PanelModel& p) {
     in.decomb = p.DecombBox.checked();
     in.resizeText = p.ResizeBox.text();
     in.resizeItems = p.ResizeBox.items();
+    in.sizeChosen = session && session->ResizeChosen;
     in.videoBitrate = p.VBitrateSpin.value();
     in.videoBitrateMinimum = p.VBitrateSpin.minimum();
     in.videoBitrateMaximum = p.VBitrateSpin.maximum();

@@ -24,7 +24,6 @@ struct JobState {
     QString AudioOutputFolder;
     QString JobOutputFolder;
 
-    bool OnlinePending = false;
     bool DiscJob = false;
     bool DvdDisc = false;
     bool SvcdDisc = false;
@@ -43,7 +42,6 @@ struct JobState {
     bool JobFailed = false;
     QString FailureReason; // why JobFailed was set, when a step names it
     bool LogDetails = false;
-    bool ResizeChosen = false;
     bool AddButtonUsed = false;
 
     // The job's archive settings, fixed when its output is named. The
@@ -61,10 +59,6 @@ struct JobState {
     // PasswordKey: no archive is made until the user enters a password.
     bool StoredPasswordUnreadable = false;
 
-    // The web address taken from the clipboard for this run; the clipboard
-    // is emptied at a job's end only while it still holds it.
-    QString TakenClipboardText;
-
     // The MP3 encoder's bitrate option; kept when no bitrate is selected.
     QString LameBitrateArgs = QStringLiteral("-b 192");
     // The decoder's arguments when lame cannot read the source itself; its
@@ -73,10 +67,6 @@ struct JobState {
 
     bool SourceHasVideo = false;
     bool SourceIsAudio = false;
-
-    // The cut window's last confirmed times; not reset per entry.
-    QString CutStartTime = QStringLiteral("00:00:00");
-    QString CutStopTime = QStringLiteral("00:00:00");
 
     // The list entry's own StartTime and StopTime, kept by the queue when it
     // applies the entry (the analysis rewrites the cut fields on the panel).

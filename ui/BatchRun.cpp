@@ -95,20 +95,19 @@ int runBatch(const QString& appFolder, const QStringList& files) {
             out << (online ? "Downloading: " : "Converting: ") << printable(source) << '\n';
             out.flush();
         });
-    QObject::connect(&core.downloads(), &Downloads::downloadEnded, &core,
-                     [&](const QString& address, const QStringList& files, const QString&) {
-                         clearProgress();
-                         for (const QString& file : files)
-                             out << "Downloaded: " << printable(address) << " -> "
-                                 << printable(file) << '\n';
-                         if (!files.isEmpty() && !core.panel().DontConvertOnlineBox.checked())
-                             out << "Converting: " << printable(files.first()) << '\n';
-                         out.flush();
-                     });
-    ListenerConnection progressPrinter;
+    QObject::connect(
+        &core.downloads(), &Downloads::downloadEnded, &core,
+        [&](const QString& address, const QStringList& files, const QString&, bool convert) {
+            clearProgress();
+            for (const QString& file : files)
+                out << "Downloaded: " << printable(address) << " -> " << printable(file) << '\n';
+            if (!files.isEmpty() && convert)
+                out << "Converting: " << printable(files.first()) << '\n';
+            out.flush();
+        });
     if (terminal) {
-        progressPrinter = core.panel().ConvertProgressLbl.addViewListener([&] {
-            const QString text = core.panel().ConvertProgressLbl.caption().trimmed();
+        QObject::connect(&core.queue(), &QueueDriver::progress, &core, [&](const QString& caption) {
+            const QString text = caption.trimmed();
             if (!text.endsWith(QLatin1Char('%')))
                 return; // "Wait..." and the like
             const qsizetype width = std::max(progressWidth, text.size());

@@ -12,6 +12,7 @@
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
+#include "state/WindowSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -158,7 +159,8 @@ bool convertADiskFolderBtnClick(AppContext& ctx, const QString& chosen,
     ctx.log.add(QLatin1String(type->logLine));
     ctx.log.writeFile();
     job.DiscJob = true;
-    job.OnlinePending = false;
+    if (ctx.session)
+        ctx.session->OnlinePending = false;
     if (processNextFile)
         processNextFile();
     return true;

@@ -16,6 +16,7 @@
 #include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ struct Program {
         : settings(folder + "/kv.ini"),
           log(folder + "/log.txt"), ctx{panel, job, settings, log, lang, messages}, list(panel) {
         ctx.list = &list;
+        ctx.session = &session;
         job.AppFolder = folder + "/";
         panel.PresetsBox.setItems({"Normal profile", "High profile"});
         panel.PresetsBox.setItemIndex(0);
@@ -61,6 +63,7 @@ struct Program {
 
     PanelModel panel;
     JobState job;
+    WindowSession session;
     SettingsFile settings;
     RunLog log;
     LanguageTable lang;
@@ -117,10 +120,10 @@ double best(int repeats, const std::function<void()>& reset, const std::function
 
 void fillOnline(Program& p, int n) {
     clearConversionList(p.ctx);
-    p.job.OnlinePending = true; // addresses: no file checks, no analysis
+    p.session.OnlinePending = true; // addresses: no file checks, no analysis
     for (int i = 0; i < n; ++i)
         addVideoFile(p.ctx, QStringLiteral("https://video.example/watch?v=%1").arg(i));
-    p.job.OnlinePending = false;
+    p.session.OnlinePending = false;
 }
 
 } // namespace
@@ -253,9 +256,9 @@ int main(int argc, char** argv) {
         {"delete selected", 200, [&](int n) { p.list.selectOnly(n / 2); },
          [&](int) {
              deleteFileFromTheListBtnClick(p.ctx);
-             p.job.OnlinePending = true;
+             p.session.OnlinePending = true;
              addVideoFile(p.ctx, QStringLiteral("https://video.example/again"));
-             p.job.OnlinePending = false;
+             p.session.OnlinePending = false;
          }},
         {"move up", 200, [&](int n) { p.list.selectOnly(n / 2); }, [&](int) { btUpClick(p.ctx); }},
         {"move down", 200, [&](int n) { p.list.selectOnly(n / 2); },

@@ -5,6 +5,7 @@
 #include "encoder/PictureOptions.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 
 namespace kv {
 
@@ -18,7 +19,8 @@ void tuneBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
 }
 
 void resizeBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    ctx.job.ResizeChosen = true;
+    if (ctx.session)
+        ctx.session->ResizeChosen = true;
     if (updateEntry)
         updateEntry();
 }

@@ -137,11 +137,20 @@ void applyProfilePanel(PanelModel& panel, int profile) {
 }
 
 void presetsBoxChange(AppContext& ctx, const EntryUpdate& updateEntry) {
-    const int profile = ctx.panel.PresetsBox.itemIndex();
+    PanelModel& p = ctx.panel;
+    const int profile = p.PresetsBox.itemIndex();
     if (profile >= 0 && profile < kProfileCount) {
         writeSetting(ctx.settings, SettingsKeys::Presets, profile).reportedByHandler();
-        applyProfilePanel(ctx.panel, profile);
+        applyProfilePanel(p, profile);
     }
+    // The routine's drop-down choices run no handler: they are stored here,
+    // so that the next start shows what this pick produced.
+    if (p.AudioCodecBox.itemIndex() >= 0 && p.AudioCodecBox.itemIndex() <= 2)
+        writeSetting(ctx.settings, SettingsKeys::ACodec, p.AudioCodecBox.itemIndex())
+            .reportedByHandler();
+    if (p.ABitrateBox.itemIndex() >= 0)
+        writeSetting(ctx.settings, SettingsKeys::ABitrate, p.ABitrateBox.itemIndex())
+            .reportedByHandler();
     if (updateEntry)
         updateEntry();
 }

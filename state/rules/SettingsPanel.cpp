@@ -10,6 +10,12 @@
 #include "app/SettingsKeys.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
+#include "state/rules/AudioRules.h"
+#include "state/rules/BitrateRules.h"
+#include "state/rules/PictureRules.h"
+#include "state/rules/ProfileRules.h"
+#include "state/rules/SubtitleRules.h"
 
 #include <QDir>
 
@@ -169,12 +175,9 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         keys.store(SettingsKeys::AlwaysMakeASample, p.AlwaysMakeASampleBox.checked());
         recapture();
     });
-    p.AutoBitrateBox.setHandler([&p, keys, recapture] {
-        const bool on = p.AutoBitrateBox.checked();
-        keys.store(SettingsKeys::AutoBitrate, on);
-        if (on)
-            p.OriginalBitrateBox.setChecked(false);
-        p.VBitrateSpin.setEnabled(!on);
+    p.AutoBitrateBox.setHandler([&ctx, &p, keys, recapture] {
+        keys.store(SettingsKeys::AutoBitrate, p.AutoBitrateBox.checked());
+        autoBitrateBoxRules(ctx);
         recapture();
     });
     p.OriginalBitrateBox.setHandler([&p, keys, h, recapture] {
@@ -189,16 +192,9 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         keys.store(SettingsKeys::VBitrate, qRound(p.VBitrateSpin.value()));
         recapture();
     });
-    p.GainSpin.setHandler([&p, keys, recapture] {
-        keys.store(SettingsKeys::Gain, qRound(p.GainSpin.value()));
-        recapture();
-    });
+    p.GainSpin.setHandler([&ctx, recapture] { gainSpinChange(ctx, recapture); });
 
-    const auto keepAllAudio = [&p, keys] {
-        const bool on = p.KeepAllAudioBox.checked();
-        keys.store(SettingsKeys::KeepAllAudio, on);
-        p.AudioLang.setEnabled(!on);
-    };
+    const auto keepAllAudio = [&ctx] { keepAllAudioBoxClick(ctx); };
     p.KeepAllAudioBox.setHandler([keepAllAudio, recapture] {
         keepAllAudio();
         recapture();
@@ -206,21 +202,8 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     p.MakeItDefaultBox.setHandler(keepAllAudio);
     p.BurnDefaultSubBox.setHandler(keepAllAudio);
 
-    p.ABitrateBox.setHandler([&p, keys, recapture] {
-        const int index = p.ABitrateBox.itemIndex();
-        if (index >= 0)
-            keys.store(SettingsKeys::ABitrate, index);
-        recapture();
-    });
-    p.AudioCodecBox.setHandler([&p, keys, h] {
-        call(h->fillAudioBitrateList);
-        const int codec = p.AudioCodecBox.itemIndex();
-        if (codec >= 0 && codec <= 2)
-            keys.store(SettingsKeys::ACodec, codec);
-        if (codec == 0 || codec == 2)
-            p.ABitrateBox.setItemIndex(2);
-        p.ABitrateBox.click();
-    });
+    p.ABitrateBox.setHandler([&ctx, recapture] { aBitrateBoxChange(ctx, recapture); });
+    p.AudioCodecBox.setHandler([&ctx, recapture] { audioCodecBoxChange(ctx, recapture); });
     p.SubtitleGroup.setHandler([&p, keys, h, recapture] {
         const int choice = p.SubtitleGroup.itemIndex();
         // The program's SubtitleGroupClick stores KeepSub itself; storing it
@@ -240,13 +223,7 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     p.ARippingModeBox.setHandler([&p, keys] {
         keys.store(SettingsKeys::ARippingMode, p.ARippingModeBox.itemIndex() == 0 ? 0 : 1);
     });
-    p.TuneBox.setHandler([&p, keys, h, recapture] {
-        const int tune = p.TuneBox.itemIndex();
-        if (tune >= 0 && tune <= 2)
-            keys.store(SettingsKeys::Tune, tune);
-        call(h->tuneChanged);
-        recapture();
-    });
+    p.TuneBox.setHandler([&ctx, recapture] { tuneBoxChange(ctx, recapture); });
     p.MakeAnArchiveChk.setHandler([&p, keys, recapture] {
         const bool on = p.MakeAnArchiveChk.checked();
         keys.store(SettingsKeys::Split, on);
@@ -268,28 +245,12 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
         keys.store(SettingsKeys::ConvertAllVideoFiles, p.ConvertAllVideoFilesBox.checked());
         recapture();
     });
-    p.PresetsBox.setHandler([&p, keys, h, recapture] {
-        const int profile = p.PresetsBox.itemIndex();
-        if (profile >= 0)
-            keys.store(SettingsKeys::Presets, profile);
-        call(h->profilePreparation, profile, false);
-        // The routine's drop-down choices run no handler: they are stored
-        // here, so that the next start shows what this pick produced.
-        if (p.AudioCodecBox.itemIndex() >= 0 && p.AudioCodecBox.itemIndex() <= 2)
-            keys.store(SettingsKeys::ACodec, p.AudioCodecBox.itemIndex());
-        if (p.ABitrateBox.itemIndex() >= 0)
-            keys.store(SettingsKeys::ABitrate, p.ABitrateBox.itemIndex());
-        recapture();
-    });
+    p.PresetsBox.setHandler([&ctx, recapture] { presetsBoxChange(ctx, recapture); });
     p.AudioLang.setHandler([&p, keys, recapture] {
         keys.store(SettingsKeys::DefaultAudioLang, p.AudioLang.text());
         recapture();
     });
-    p.SubtitleLang.setHandler([&p, keys, recapture] {
-        keys.store(SettingsKeys::DefaultSubLang, p.SubtitleLang.text());
-        p.SrtLangBox.setItemIndex(p.SubtitleLang.itemIndex());
-        recapture();
-    });
+    p.SubtitleLang.setHandler([&ctx, recapture] { subtitleLangChange(ctx, recapture); });
     p.EncryptionBox.setHandler([&p, keys, recapture] {
         const int index = p.EncryptionBox.itemIndex();
         if (index >= 0 && index <= 2)
@@ -302,19 +263,10 @@ void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks) {
     });
 
     // Key-less handlers that touch the panel.
-    p.ResizeBox.setHandler([&ctx, recapture] {
-        ctx.job.ResizeChosen = true;
-        recapture();
-    });
-    p.MixdownBox.setHandler([h, recapture] {
-        call(h->mixdownChanged);
-        recapture();
-    });
-}
-
-void vBitrateSpinArrowClick(AppContext& ctx, const SettingsHooks& hooks) {
-    ctx.panel.AutoBitrateBox.setChecked(false);
-    call(hooks.recapture);
+    p.ResizeBox.setHandler([&ctx, recapture] { resizeBoxChange(ctx, recapture); });
+    p.MixdownBox.setHandler([&ctx, recapture] { mixdownBoxChange(ctx, recapture); });
+    // The spin's arrow buttons.
+    p.VBitrateSpin.setArrowHandler([&ctx, recapture] { vBitrateSpinArrowClick(ctx, recapture); });
 }
 
 // ---- Reading at start-up --------------------------------------------------------

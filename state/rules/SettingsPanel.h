@@ -31,10 +31,6 @@ struct SettingsHooks {
     // SubtitleGroupClick: stores KeepSub and sets the enabled states that
     // follow the choice. Without it the handler stores KeepSub alone.
     std::function<void()> subtitleGroupEnabling;
-    // TuneBoxChange's encoder option (TuneArgs).
-    std::function<void()> tuneChanged;
-    // MixdownChange: MixdownArgs from MixdownBox.
-    std::function<void()> mixdownChanged;
 };
 
 // The panel's fixed item lists, ranges and design selections. Runs before
@@ -46,7 +42,9 @@ void initialisePanelItems(PanelModel& panel, const QStringList& languageNames,
 
 // Sets every settings writer as its control's handler (DecombBoxClick writes
 // "Decomb", ...), plus the key-less handlers of MakeItDefaultBox,
-// BurnDefaultSubBox, ResizeBox and MixdownBox. The hooks are copied.
+// BurnDefaultSubBox, ResizeBox, MixdownBox and the bitrate spin's arrows.
+// The handlers are the panel's rules (state/rules/*Rules.h) wherever one
+// exists. The hooks are copied.
 void installSettingsHandlers(AppContext& ctx, const SettingsHooks& hooks);
 
 // The first half of the start-up reading order: Format .. ARippingMode.
@@ -70,9 +68,5 @@ bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder
 // The same judged against the given mount table text.
 bool chooseOutputFolder(AppContext& ctx, bool audio, const QString& chosenFolder,
                         const QString& mountTable);
-
-// VBitrateSpinTopClick / VBitrateSpinBottomClick: the spin's arrow buttons
-// clear "Auto" and capture the panel into the selected entry.
-void vBitrateSpinArrowClick(AppContext& ctx, const SettingsHooks& hooks);
 
 } // namespace kv

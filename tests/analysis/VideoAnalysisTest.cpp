@@ -342,7 +342,7 @@ TEST_F(VideoAnalysisTest, ChosenSizeKeepsTheEntrysList) {
     const QStringList own{QStringLiteral("Original"), QStringLiteral("240 px")};
     t.panel.ResizeBox.setItems(own);
     t.panel.ResizeBox.setItemIndex(1);
-    t.job.ResizeChosen = true;
+    t.session.ResizeChosen = true;
     analyse(clip({}));
     EXPECT_EQ(t.panel.ResizeBox.items(), own);
     EXPECT_EQ(t.panel.ResizeBox.itemIndex(), 1);

@@ -143,7 +143,7 @@ TEST_F(PasswordFormTest, ACyrillicPasswordGivesTheSameArchiveKeyAfterARestart) {
     AppContext again{restarted, t.job, t.settings, t.log, t.lang, t.messages};
     passwordFormCreate(again);
     EXPECT_EQ(restarted.PasswordEdit.text(), QStringLiteral("пароль"));
-    t.job.inputs = jobInputsFromPanel(restarted);
+    t.job.inputs = jobInputsFromPanel(restarted, nullptr);
     EXPECT_EQ(captureArchiveSettings(again).passwordBytes(), keyBefore);
 }
 

@@ -179,8 +179,8 @@ const RuleCase kRules[] = {
          r.refreshAt(160000);
          EXPECT_TRUE(r.form.okBtnClick());
          EXPECT_EQ(r.player.calls.last(), "stop");
-         EXPECT_EQ(r.t.job.CutStartTime, "00:01:05");
-         EXPECT_EQ(r.t.job.CutStopTime, "00:02:30");
+         EXPECT_EQ(r.t.session.CutStartTime, "00:01:05");
+         EXPECT_EQ(r.t.session.CutStopTime, "00:02:30");
          EXPECT_EQ(r.entry().StartTime, "00:01:05");
          EXPECT_EQ(r.entry().StopTime, "00:02:30");
          EXPECT_TRUE(r.refusals.shown.isEmpty());
@@ -189,8 +189,8 @@ const RuleCase kRules[] = {
      [](Rig& r) {
          r.list.record(0).StartTime = "00:00:07"; // from an earlier cut
          EXPECT_TRUE(r.form.okBtnClick());
-         EXPECT_EQ(r.t.job.CutStartTime, "00:00:00");
-         EXPECT_EQ(r.t.job.CutStopTime, "00:03:20");
+         EXPECT_EQ(r.t.session.CutStartTime, "00:00:00");
+         EXPECT_EQ(r.t.session.CutStopTime, "00:03:20");
          // "00:00:00" is not taken over: the entry keeps its start.
          EXPECT_EQ(r.entry().StartTime, "00:00:07");
          EXPECT_EQ(r.entry().StopTime, "00:03:20");
@@ -219,7 +219,7 @@ const RuleCase kRules[] = {
          ASSERT_EQ(r.refusals.shown.size(), 1);
          EXPECT_TRUE(r.refusals.shown[0].contains("00:02:00"));
          EXPECT_TRUE(r.refusals.shown[0].contains("00:01:00"));
-         EXPECT_EQ(r.t.job.CutStartTime, "00:00:00");
+         EXPECT_EQ(r.t.session.CutStartTime, "00:00:00");
          EXPECT_EQ(r.entry().StopTime, "00:00:00");
          EXPECT_TRUE(r.player.playing); // still open, still playing
      }},
@@ -295,14 +295,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutRules, ::testing::ValuesIn(kRules),
 
 TEST(CutFormCreate, SetsCaptionLabelAndTimes) {
     test::TestContext t;
-    t.job.CutStartTime = "00:00:09";
+    t.session.CutStartTime = "00:00:09";
     FakePlayer player;
     CutForm form(t.ctx, player, t.messages);
     form.formCreate();
     EXPECT_EQ(form.caption(), "Set start and end time");
     EXPECT_EQ(form.SelFileLabel.caption(), "No file selected");
-    EXPECT_EQ(t.job.CutStartTime, "00:00:00");
-    EXPECT_EQ(t.job.CutStopTime, "00:00:00");
+    EXPECT_EQ(t.session.CutStartTime, "00:00:00");
+    EXPECT_EQ(t.session.CutStopTime, "00:00:00");
 }
 
 TEST(CutFormClose, StopsThePlaybackAndStoresNothing) {
@@ -312,7 +312,7 @@ TEST(CutFormClose, StopsThePlaybackAndStoresNothing) {
     rig.form.closeWithoutStoring();
     EXPECT_FALSE(rig.player.isPlaying());
     EXPECT_EQ(rig.player.calls.last(), "stop");
-    EXPECT_EQ(rig.t.job.CutStartTime, "00:00:00");
+    EXPECT_EQ(rig.t.session.CutStartTime, "00:00:00");
     EXPECT_EQ(rig.entry().StartTime, newRecord(rig.film).StartTime);
 }
 

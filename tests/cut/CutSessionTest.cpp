@@ -186,9 +186,9 @@ TEST_F(CutSession, AnAudioEntryIsRefusedWithTheMessage) {
 }
 
 TEST_F(CutSession, AWebAddressOpensNothing) {
-    session->core().job().OnlinePending = true;
+    session->core().session().OnlinePending = true;
     ASSERT_TRUE(addVideoFile(session->core().context(), "https://video.example/watch?v=1"));
-    session->core().job().OnlinePending = false;
+    session->core().session().OnlinePending = false;
     ASSERT_EQ(list()->count(), 1);
     doubleClickLine(0);
     QTest::qWait(200);

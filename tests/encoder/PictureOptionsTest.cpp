@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PictureStep, WidthCarriesOverWhenNoRuleApplies) {
     // A list kept by hand from a wider source offers more than this source has.
     PictureFixture f("1920", "1080");
-    f.t.job.ResizeChosen = true;
+    f.t.session.ResizeChosen = true;
     f.t.panel.ResizeBox.setText(QStringLiteral("1280 px"));
     f.t.job.facts.SourceWidth = QStringLiteral("640");
     f.t.job.pieces.WidthArgs = QStringLiteral("-w 1920");
@@ -186,7 +186,7 @@ TEST(ResizeList, ChoiceByHandKeepsTheListUntilTheNextRebuild) {
     rebuildResizeList(t.build());
     t.panel.ResizeBox.setHandler([&] { resizeBoxChange(t.ctx); });
     t.panel.ResizeBox.userSelect(4); // "720 px"
-    ASSERT_TRUE(t.job.ResizeChosen);
+    ASSERT_TRUE(t.session.ResizeChosen);
 
     t.job.facts.SourceWidth = QStringLiteral("320");
     rebuildResizeList(t.build());

@@ -472,11 +472,11 @@ TEST_F(ConversionRun, PathsWithQuotesBlanksAndDashesStayWhole) {
 }
 
 TEST_F(ConversionRun, CutRangeGivesThatDuration) {
-    core->job().CutStartTime = QStringLiteral("00:00:02");
-    core->job().CutStopTime = QStringLiteral("00:00:05");
+    core->session().CutStartTime = QStringLiteral("00:00:02");
+    core->session().CutStopTime = QStringLiteral("00:00:05");
     add(videoClip(8), QStringLiteral("cut.mkv"));
     // Later panel changes must not move the entry's own range.
-    core->job().CutStartTime = core->job().CutStopTime = QStringLiteral("00:00:00");
+    core->session().CutStartTime = core->session().CutStopTime = QStringLiteral("00:00:00");
     convert();
 
     ASSERT_EQ(outcomes.size(), 1);

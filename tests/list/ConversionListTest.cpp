@@ -281,7 +281,7 @@ TEST(ConversionList, ClearEmptiesListViewAndScrollWidth) {
 
 TEST(ConversionList, ReplacedSourceKeepsTheSettings) {
     ListFixture f;
-    f.t.job.OnlinePending = true;
+    f.t.session.OnlinePending = true;
     f.t.panel.TuneBox.setItemIndex(2);
     const QString address = QStringLiteral("https://video.example/watch?v=1");
     ASSERT_TRUE(addVideoFile(f.t.ctx, address));

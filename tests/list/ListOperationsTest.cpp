@@ -136,7 +136,7 @@ TEST(AddFile, PendingAddressIsAddedWithoutChecksOrAnalysis) {
     ListFixture f;
     int analyses = 0;
     f.list.hooks.mainMediaInfoProc = [&] { ++analyses; };
-    f.t.job.OnlinePending = true;
+    f.t.session.OnlinePending = true;
     f.t.job.CurrentSource = QStringLiteral("https://video.example/watch?v=42");
     EXPECT_EQ(openAndAddFiles(f.t.ctx, {QStringLiteral("/ignored.mkv")}), 1);
     EXPECT_EQ(f.list.line(0), "https://video.example/watch?v=42");
@@ -153,13 +153,13 @@ TEST(AddFile, PendingAddressIsAddedWithoutChecksOrAnalysis) {
 
 TEST(AddFile, AddButtonSetsItsFlags) {
     ListFixture f;
-    f.t.job.OnlinePending = true;
-    f.t.job.ResizeChosen = true;
+    f.t.session.OnlinePending = true;
+    f.t.session.ResizeChosen = true;
     addFileBtnClick(f.t.ctx);
     EXPECT_TRUE(f.t.job.AnalyseOnly);
-    EXPECT_FALSE(f.t.job.OnlinePending);
+    EXPECT_FALSE(f.t.session.OnlinePending);
     EXPECT_TRUE(f.t.job.AddButtonUsed);
-    EXPECT_FALSE(f.t.job.ResizeChosen);
+    EXPECT_FALSE(f.t.session.ResizeChosen);
 }
 
 TEST(AddFile, DialogFilesAreAddedInOrderAndTheLastIsSelected) {
@@ -275,7 +275,7 @@ TEST(DoubleClick, AudioOrUnreadableShowsTheMessage) {
 
 TEST(DoubleClick, SupportedSiteAddressStopsSilently) {
     ListFixture f;
-    f.t.job.OnlinePending = true;
+    f.t.session.OnlinePending = true;
     ASSERT_TRUE(addVideoFile(f.t.ctx, "https://video.example/v"));
     bool opened = false;
     f.list.hooks.mainMediaInfoProc = [&] { f.t.job.SourceHasVideo = true; };
@@ -289,7 +289,7 @@ TEST(DoubleClick, SupportedSiteAddressStopsSilently) {
 TEST(DoubleClick, AnyWebAddressStopsBeforeMediaInfo) {
     for (const char* address : {"https://video.example/v", "HTTP://video.example/w"}) {
         ListFixture f;
-        f.t.job.OnlinePending = true;
+        f.t.session.OnlinePending = true;
         ASSERT_TRUE(addVideoFile(f.t.ctx, address));
         int asked = 0;
         bool opened = false;

@@ -322,16 +322,16 @@ TEST(VideoParam, GeneralStepsDoNothingWithoutSelection) {
 TEST(VideoParam, CutTimesCarryToLaterEntriesUntilZeroConfirmed) {
     ListFixture f;
     f.t.job.SourceHasVideo = true;
-    f.t.job.CutStartTime = QStringLiteral("00:01:00");
-    f.t.job.CutStopTime = QStringLiteral("00:02:00");
+    f.t.session.CutStartTime = QStringLiteral("00:01:00");
+    f.t.session.CutStopTime = QStringLiteral("00:02:00");
     ASSERT_TRUE(addVideoFile(f.t.ctx, f.makeFile(QStringLiteral("a.mkv"))));
     ASSERT_TRUE(addVideoFile(f.t.ctx, f.makeFile(QStringLiteral("b.mkv"))));
     EXPECT_EQ(f.list.record(1).StartTime, "00:01:00");
     EXPECT_EQ(f.list.record(1).StopTime, "00:02:00");
 
     // The cut window confirms "00:00:00": later captures keep each entry's times.
-    f.t.job.CutStartTime = QStringLiteral("00:00:00");
-    f.t.job.CutStopTime = QStringLiteral("00:00:00");
+    f.t.session.CutStartTime = QStringLiteral("00:00:00");
+    f.t.session.CutStopTime = QStringLiteral("00:00:00");
     generalUpdateVideoSettings(f.t.ctx);
     EXPECT_EQ(f.list.record(1).StartTime, "00:01:00");
     ASSERT_TRUE(addVideoFile(f.t.ctx, f.makeFile(QStringLiteral("c.mkv"))));
@@ -343,7 +343,7 @@ TEST(VideoParam, CutTimesCarryToLaterEntriesUntilZeroConfirmed) {
     generalSetVideoSettings(f.t.ctx);
     EXPECT_EQ(f.t.panel.StartEdit.text(), "00:01:00");
     EXPECT_EQ(f.t.panel.StopEdit.text(), "00:02:00");
-    EXPECT_EQ(f.t.job.CutStartTime, "00:00:00");
+    EXPECT_EQ(f.t.session.CutStartTime, "00:00:00");
 }
 
 } // namespace

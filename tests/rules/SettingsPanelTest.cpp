@@ -426,9 +426,13 @@ TEST_F(SettingsStart, ChosenTuneShowsAtTheNextStart) {
 
 TEST_F(SettingsStart, UserProfileChoiceRunsTheFullRoutine) {
     start();
-    preparations.clear();
+    ASSERT_FALSE(tc.panel.DecombBox.checked());
     tc.panel.PresetsBox.userSelect(10);
-    EXPECT_EQ(preparations, (std::vector<std::pair<int, bool>>{{10, false}}));
+    // The full routine of the custom profile ticks Decomb and frees the
+    // bitrate choice; the start-up one would only enable the controls.
+    EXPECT_TRUE(tc.panel.DecombBox.checked());
+    EXPECT_TRUE(tc.panel.VBitrateSpin.enabled());
+    EXPECT_EQ(stored("Presets"), "10");
 }
 
 TEST_F(SettingsStart, SubtitleLanguageMovesTheCodeList) {
@@ -464,7 +468,7 @@ TEST_F(SettingsStart, SubtitleChoiceIsStoredOnceByTheProgramsRoutine) {
 TEST_F(SettingsStart, SpinArrowsClearAuto) {
     start();
     recaptures = 0;
-    vBitrateSpinArrowClick(tc.ctx, hooks);
+    tc.panel.VBitrateSpin.arrowClick(1);
     EXPECT_FALSE(tc.panel.AutoBitrateBox.checked());
     EXPECT_EQ(stored("AutoBitrate"), "0");
     EXPECT_GT(recaptures, 0);

@@ -10,11 +10,12 @@ TestContext::TestContext()
       log(dir.filePath(QStringLiteral("log.txt"))), ctx{panel, job, settings, log, lang, messages} {
     job.AppFolder = dir.path() + QLatin1Char('/');
     log.setClock([] { return QStringLiteral("12:00:00"); });
+    ctx.session = &session;
     job.display = panelJobDisplay(ctx);
 }
 
 AppContext& TestContext::takeInputs() {
-    job.inputs = jobInputsFromPanel(panel);
+    job.inputs = jobInputsFromPanel(panel, &session);
     return ctx;
 }
 

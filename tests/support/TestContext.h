@@ -7,6 +7,7 @@
 #include "encoder/BuildContext.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
+#include "state/WindowSession.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ struct TestContext {
     QTemporaryDir dir;
     PanelModel panel;
     JobState job;
+    WindowSession session;
     SettingsFile settings;
     RunLog log;
     LanguageTable lang;
