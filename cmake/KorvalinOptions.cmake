@@ -116,8 +116,10 @@ function(korvalin_add_include_check)
     set(stamp ${CMAKE_BINARY_DIR}/include-check.stamp)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -DMAP=${map_file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                -DWINDOW_SIDE_DEBTS=${PROJECT_SOURCE_DIR}/cmake/WindowSideIncludes.txt
                 -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
         DEPENDS ${sources} ${map_file} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/WindowSideIncludes.txt
         COMMENT "Checking that each folder includes only headers of libraries it links"
         VERBATIM)
     add_custom_target(check_includes ALL DEPENDS ${stamp})
