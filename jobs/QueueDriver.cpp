@@ -8,7 +8,6 @@
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 #include "state/ToolRunner.h"
 
 #include <QDir>
@@ -40,8 +39,6 @@ void QueueDriver::processNextFile() {
         startAfterJob_ = true;
         return;
     }
-    PanelModel& panel = ctx_.panel;
-    panel.ConvertProgressLbl.setCaption(ctx_.lang.text(LangSection::SPANEL, spanel_text::kWait));
 
     JobState& job = ctx_.job;
     job.AnalyseOnly = false;
@@ -49,9 +46,8 @@ void QueueDriver::processNextFile() {
     job.SourceIsAudio = false;
     job.SourceHasVideo = false;
     job.LogDetails = true;
-    for (Control* c : {&panel.ConvertADiskFolderBtn, &panel.ConvertAudioCDBtn, &panel.MakeSampleBtn,
-                       &panel.MediaInfoBtn, &panel.MainControlBoard})
-        c->setVisible(false);
+    if (steps_.showPassStart)
+        steps_.showPassStart();
 
     running_ = true;
     worked_.clear();
@@ -90,8 +86,14 @@ void QueueDriver::applyEntrySettings(int index) {
     ctx_.job.EntryStopTime = record.StopTime;
 }
 
+std::unique_ptr<QueuedJob> QueueDriver::newJob(quint64 id) {
+    return std::make_unique<QueuedJob>(ctx_, id,
+                                       steps_.panelInputs ? steps_.panelInputs() : JobInputs(),
+                                       steps_.jobDisplay ? steps_.jobDisplay(id) : JobDisplay());
+}
+
 AppContext& QueueDriver::makeJob(quint64 id) {
-    job_ = std::make_unique<QueuedJob>(ctx_, id);
+    job_ = newJob(id);
     return job_->context();
 }
 
@@ -105,7 +107,7 @@ void QueueDriver::endJob() {
 bool QueueDriver::startSideJob(const std::function<bool(AppContext&)>& start) {
     if (running_ || job_ || toolRunning())
         return false;
-    job_ = std::make_unique<QueuedJob>(ctx_, /*entryId=*/0);
+    job_ = newJob(/*entryId=*/0);
     if (start(job_->context()))
         return true;
     endJob(); // refused before any tool started

@@ -31,6 +31,13 @@ struct QueueSteps {
     std::function<void(int, std::function<void(const JobOutcome&, bool convert)> done)> onlineCase;
     // Stops a running download; false when none runs.
     std::function<bool()> stopDownload;
+    // What the window shows when a pass starts.
+    std::function<void()> showPassStart;
+    // The choices a job takes from the panel (which shows the job's entry
+    // then), and where the job of an entry (0: outside the list) shows its
+    // decisions.
+    std::function<JobInputs()> panelInputs;
+    std::function<JobDisplay(quint64 entryId)> jobDisplay;
     // The disc case: analyses the prepared disc source and starts the encoder
     // unless the analysis fails; true when it started.
     std::function<bool()> discCase;
@@ -101,6 +108,7 @@ private:
     void applyEntrySettings(int index);
     // The entry's job: frozen from the window now, its steps run on it.
     AppContext& makeJob(quint64 id);
+    std::unique_ptr<QueuedJob> newJob(quint64 id);
     void endJob();
     // The side job's end has been handled: its state goes back to the window.
     void endSideJob();

@@ -1,13 +1,10 @@
 #include "jobs/QueuedJob.h"
 
 #include "jobs/archive/ArchiveSettings.h"
-#include "list/ConversionList.h"
-#include "state/JobInputsFromPanel.h"
-#include "state/rules/PanelJobDisplay.h"
 
 namespace kv {
 
-QueuedJob::QueuedJob(AppContext& window, quint64 entryId)
+QueuedJob::QueuedJob(AppContext& window, quint64 entryId, JobInputs inputs, JobDisplay display)
     : window_(window), entryId_(entryId),
       state_(window.job), ctx_{window.panel, state_,      window.settings,
                                window.log,   window.lang, window.messages} {
@@ -19,19 +16,9 @@ QueuedJob::QueuedJob(AppContext& window, quint64 entryId)
     ctx_.downloadRunner = window.downloadRunner;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
 
-    state_.inputs = jobInputsFromPanel(window.panel, window.session);
+    state_.inputs = std::move(inputs);
     state_.InputsFrozen = true;
-    ConversionList* list = window.list;
-    // A job outside the list (entry 0) is shown while the panel shows no
-    // entry: its decisions must never land in a record.
-    state_.display = panelJobDisplayWhile(window, [list, entryId] {
-        if (!list)
-            return entryId == 0;
-        const int selected = list->selectedIndex();
-        if (selected < 0)
-            return entryId == 0;
-        return list->entry(selected).id == entryId;
-    });
+    state_.display = std::move(display);
 }
 
 void QueuedJob::handBack() {

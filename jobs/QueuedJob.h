@@ -17,10 +17,11 @@ namespace kv {
 // job's decisions only while it still shows the job's entry.
 class QueuedJob {
 public:
-    // Freezes the window's job state and the panel's choices (the entry's
-    // record, applied to the panel by the queue just before). Entry 0 is a
-    // job outside the list (a sample on request).
-    QueuedJob(AppContext& window, quint64 entryId);
+    // Freezes the window's job state, with the panel's choices as `inputs`
+    // (the entry's record, applied to the panel by the queue just before)
+    // and `display` where the job shows its decisions. Entry 0 is a job
+    // outside the list (a sample on request).
+    QueuedJob(AppContext& window, quint64 entryId, JobInputs inputs, JobDisplay display);
     QueuedJob(const QueuedJob&) = delete;
     QueuedJob& operator=(const QueuedJob&) = delete;
 

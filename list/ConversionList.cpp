@@ -108,6 +108,11 @@ void ConversionList::replaceSource(int i, const QString& source) {
     view_.setItem(i, source);
 }
 
+bool ConversionList::showsEntry(quint64 id) const {
+    const int selected = selectedIndex();
+    return selected < 0 ? id == 0 : entry(selected).id == id;
+}
+
 void ConversionList::setState(int i, EntryState state, const QString& result) {
     ListEntry& e = entries_.at(std::size_t(i));
     e.state = state;

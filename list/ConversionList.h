@@ -105,6 +105,10 @@ public:
     void selectOnly(int i);
     // The first selected entry, or -1.
     int selectedIndex() const;
+    // Whether the entry with `id` is the one the panel shows (the selected
+    // one). Id 0 stands for a job outside the list, shown while no entry is
+    // selected: its decisions must never land in a record.
+    bool showsEntry(quint64 id) const;
     int selectedCount() const;
 
     int scrollWidth() const { return scrollWidth_; }

@@ -6,6 +6,7 @@
 #include "app/Desktop.h"
 #include "app/InterruptWatch.h"
 #include "app/LanguageNames.h"
+#include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/ProgramVersion.h"
@@ -37,8 +38,10 @@
 #include "program/SiteLists.h"
 #include "program/SystemInfo.h"
 #include "program/ToolChecks.h"
+#include "state/JobInputsFromPanel.h"
 #include "state/rules/AudioRules.h"
 #include "state/rules/BitrateRules.h"
+#include "state/rules/EncoderOutputView.h"
 #include "state/rules/PanelJobDisplay.h"
 #include "state/rules/ProfileRules.h"
 #include "state/rules/SubtitleRules.h"
@@ -166,6 +169,16 @@ void Korvalin::createRunners() {
     };
     steps.stopDownload = [this] { return downloads_ && downloads_->stop(); };
     steps.discCase = [this] { return processDiscCase(ctx_); };
+    steps.showPassStart = [this] {
+        panel_.ConvertProgressLbl.setCaption(lang_.text(LangSection::SPANEL, spanel_text::kWait));
+        for (Control* c : {&panel_.ConvertADiskFolderBtn, &panel_.ConvertAudioCDBtn,
+                           &panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.MainControlBoard})
+            c->setVisible(false);
+    };
+    steps.panelInputs = [this] { return jobInputsFromPanel(panel_, &session_); };
+    steps.jobDisplay = [this](quint64 id) {
+        return panelJobDisplayWhile(ctx_, [this, id] { return list_->showsEntry(id); });
+    };
     queue_ = std::make_unique<QueueDriver>(ctx_, std::move(steps));
     connect(downloads_.get(), &Downloads::progress, queue_.get(), &QueueDriver::reportProgress);
     commandLine_ = std::make_unique<CommandLineRun>(ctx_, *queue_);

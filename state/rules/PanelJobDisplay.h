@@ -14,4 +14,5 @@ JobDisplay panelJobDisplay(AppContext& ctx);
 // entry.
 JobDisplay panelJobDisplayWhile(AppContext& ctx, std::function<bool()> shown);
 
+
 } // namespace kv

@@ -6,11 +6,15 @@
 
 #include "list/ConversionList.h"
 #include "list/TData.h"
+#include "state/JobInputsFromPanel.h"
 #include "state/PanelModel.h"
+#include "state/rules/PanelJobDisplay.h"
 #include "tests/encoder/EncoderPanel.h"
 #include "tests/support/TestContext.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kv {
 namespace {
@@ -28,12 +32,21 @@ struct QueuedJobFixture : ::testing::Test {
         t.panel.AlwaysMakeASampleBox.setChecked(true);
     }
 
+    // The job of entry `id`, made as the program makes it: the panel's
+    // choices and the panel display of that entry.
+    std::unique_ptr<QueuedJob> take(quint64 id) {
+        return std::make_unique<QueuedJob>(
+            t.ctx, id, jobInputsFromPanel(t.panel, &t.session),
+            panelJobDisplayWhile(t.ctx, [this, id] { return list.showsEntry(id); }));
+    }
+
     test::TestContext t;
     ConversionList list;
 };
 
 TEST_F(QueuedJobFixture, ChangesAfterTheTakeReachNeitherItsInputsNorItsState) {
-    QueuedJob job(t.ctx, list.entry(0).id);
+    const auto taken = take(list.entry(0).id);
+    QueuedJob& job = *taken;
     ASSERT_TRUE(job.state().InputsFrozen);
 
     // The user clicks the second line and changes settings.
@@ -54,7 +67,8 @@ TEST_F(QueuedJobFixture, ChangesAfterTheTakeReachNeitherItsInputsNorItsState) {
 }
 
 TEST_F(QueuedJobFixture, ItsDisplayShowsOnlyWhileItsEntryIsSelected) {
-    QueuedJob job(t.ctx, list.entry(0).id);
+    const auto taken = take(list.entry(0).id);
+    QueuedJob& job = *taken;
     const JobDisplay& display = job.state().display;
     ASSERT_TRUE(display.cutTimes && display.videoBitrate);
 
@@ -76,7 +90,8 @@ TEST_F(QueuedJobFixture, ItsDisplayShowsOnlyWhileItsEntryIsSelected) {
 TEST_F(QueuedJobFixture, TheWindowGetsTheJobsPiecesBackWhenItEnds) {
     t.job.pieces.WidthArgs = QStringLiteral("-w 640");
     {
-        QueuedJob job(t.ctx, list.entry(0).id);
+        const auto taken = take(list.entry(0).id);
+        QueuedJob& job = *taken;
         job.state().pieces.WidthArgs = QStringLiteral("-w 1280");
         job.state().CurrentSource.clear();
         EXPECT_EQ(t.job.pieces.WidthArgs, QStringLiteral("-w 640"));

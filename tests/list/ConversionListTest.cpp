@@ -202,6 +202,30 @@ TEST(ConversionList, MovesAtTheEdgesChangeNothing) {
     EXPECT_EQ(f.t.panel.lbVideoFiles.items(), lines);
 }
 
+// A job shows its decisions on the panel only while the panel shows its
+// entry; a job outside the list only while no entry is shown.
+TEST(ConversionList, ShowsTheSelectedEntryOrNoneForAJobOutsideTheList) {
+    ListFixture f;
+    f.t.job.SourceHasVideo = true;
+    for (const char* name : {"a.mkv", "b.mkv"})
+        ASSERT_TRUE(addVideoFile(f.t.ctx, f.makeFile(QString::fromLatin1(name))));
+    const quint64 a = f.list.entry(0).id;
+    const quint64 b = f.list.entry(1).id;
+    struct Case {
+        int selected;
+        quint64 id;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, a, true}, Case{0, b, false}, Case{0, 0, false}, Case{1, b, true},
+                          Case{-1, a, false}, Case{-1, 0, true}}) {
+        f.list.selectOnly(c.selected);
+        EXPECT_EQ(f.list.showsEntry(c.id), c.shown) << c.selected << " " << c.id;
+    }
+    // A click in the view is what the panel shows next.
+    f.t.panel.lbVideoFiles.userSelect(1);
+    EXPECT_TRUE(f.list.showsEntry(b));
+}
+
 TEST(ConversionList, MoveToTopKeepsRecordsWithLines) {
     ListFixture f;
     f.t.job.SourceHasVideo = true;

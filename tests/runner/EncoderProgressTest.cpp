@@ -1,6 +1,7 @@
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
 #include "state/PanelModel.h"
+#include "state/rules/EncoderOutputView.h"
 #include "tests/runner/PrintReports.h"
 #include "tests/runner/QtTestApp.h"
 #include "tests/support/TestContext.h"
