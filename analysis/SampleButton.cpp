@@ -5,7 +5,6 @@
 #include "app/EntryPath.h"
 #include "app/RunLog.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 #include "state/ToolRunner.h"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #include "list/ConversionList.h"
 
-#include "state/PanelModel.h"
+#include "state/Control.h"
 
 #include <algorithm>
 
@@ -10,8 +10,6 @@ ConversionList::ConversionList(Control& view) : view_(view) {
     view_.clearItems();
     shownIndex_ = view_.itemIndex();
 }
-
-ConversionList::ConversionList(PanelModel& panel) : ConversionList(panel.lbVideoFiles) {}
 
 bool ConversionList::containsLine(const QString& text) const {
     return lineKeys_.contains(key(text));

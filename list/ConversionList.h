@@ -13,7 +13,6 @@
 namespace kv {
 
 class Control;
-class PanelModel;
 
 // One entry of the conversion list. The line and the record live together,
 // so no operation can move, drop or reorder one without the other.
@@ -60,7 +59,6 @@ public:
     static constexpr int kMinScrollWidth = 10;
 
     explicit ConversionList(Control& view);
-    explicit ConversionList(PanelModel& panel);
     ConversionList(const ConversionList&) = delete;
     ConversionList& operator=(const ConversionList&) = delete;
 

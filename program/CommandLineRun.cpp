@@ -9,6 +9,7 @@
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
+#include "state/WindowSession.h"
 
 namespace kv {
 
@@ -28,8 +29,12 @@ bool CommandLineRun::advance() {
         const Step step = steps_.takeFirst();
         if (step.disc) {
             const QString& folder = step.paths.first();
-            if (convertADiskFolderBtnClick(ctx_, folder, [this] { queue_.processNextFile(); }) &&
-                queue_.passRunning())
+            const auto startDisc = [this] {
+                if (ctx_.session)
+                    ctx_.session->OnlinePending = false; // not the disc's
+                queue_.processNextFile();
+            };
+            if (convertADiskFolderBtnClick(ctx_, folder, startDisc) && queue_.passRunning())
                 return true;
             const QString reason = QStringLiteral("no DVD, Blu-ray, VCD or SVCD layout");
             ctx_.log.add(QStringLiteral(" Failed: ") + folder + QStringLiteral(" (") + reason +

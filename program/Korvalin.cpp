@@ -67,7 +67,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
     // The list and the queue exist from the start so that the window or
     // batch mode can connect to them before the start-up runs.
-    list_ = std::make_unique<ConversionList>(panel_);
+    list_ = std::make_unique<ConversionList>(panel_.lbVideoFiles);
     ctx_.list = list_.get();
     list_->hooks.mainMediaInfoProc = [this] { mainMediaInfoProc(ctx_); };
     list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
@@ -384,7 +384,11 @@ void Korvalin::discFolderChosen(const QString& folder) {
     // A disc run would change the state of the running job.
     if (queue_->passRunning() || videoRunner_->running() || audioRunner_->running())
         return;
-    convertADiskFolderBtnClick(ctx_, folder, [this] { queue_->processNextFile(); });
+    // A disc run takes no pending web address for its own.
+    convertADiskFolderBtnClick(ctx_, folder, [this] {
+        session_.OnlinePending = false;
+        queue_->processNextFile();
+    });
 }
 
 } // namespace kv

@@ -12,7 +12,6 @@
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
-#include "state/WindowSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,8 +158,6 @@ bool convertADiskFolderBtnClick(AppContext& ctx, const QString& chosen,
     ctx.log.add(QLatin1String(type->logLine));
     ctx.log.writeFile();
     job.DiscJob = true;
-    if (ctx.session)
-        ctx.session->OnlinePending = false;
     if (processNextFile)
         processNextFile();
     return true;

@@ -40,7 +40,8 @@ public:
 struct Program {
     explicit Program(const QString& folder)
         : settings(folder + "/kv.ini"),
-          log(folder + "/log.txt"), ctx{panel, job, settings, log, lang, messages}, list(panel) {
+          log(folder + "/log.txt"), ctx{panel, job, settings, log, lang, messages},
+          list(panel.lbVideoFiles) {
         ctx.list = &list;
         ctx.session = &session;
         job.AppFolder = folder + "/";

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/RunLog.h"
 #include "state/JobState.h"
-#include "state/PanelModel.h"
 
 #include <array>
 

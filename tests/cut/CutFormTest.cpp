@@ -80,7 +80,7 @@ struct Rig {
 
     const QString film = "/films/holiday trip.mkv";
     test::TestContext t;
-    ConversionList list{t.panel};
+    ConversionList list{t.panel.lbVideoFiles};
     FakePlayer player;
     test::RecordingMessages refusals;
     CutForm form{t.ctx, player, refusals};

@@ -97,7 +97,7 @@ protected:
     }
 
     test::TestContext t;
-    ConversionList list{t.panel};
+    ConversionList list{t.panel.lbVideoFiles};
     QTemporaryDir dir;
     QString clip;
     std::unique_ptr<CutWindow> window;

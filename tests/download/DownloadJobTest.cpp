@@ -78,7 +78,7 @@ struct Job : ::testing::Test {
     }
 
     test::TestContext t;
-    ConversionList list{t.panel};
+    ConversionList list{t.panel.lbVideoFiles};
     ClipboardDesktop desktop;
     FakeRunner runner;
     DownloadJob job{t.ctx, runner};

@@ -20,7 +20,7 @@ namespace kv {
 namespace {
 
 struct QueuedJobFixture : ::testing::Test {
-    QueuedJobFixture() : list(t.panel) {
+    QueuedJobFixture() : list(t.panel.lbVideoFiles) {
         test::fillEncoderPanel(t.panel);
         t.ctx.list = &list;
         list.append(QStringLiteral("/clips/one.mkv"), newRecord(QStringLiteral("/clips/one.mkv")));

@@ -15,7 +15,7 @@ QStringList numbered(const QString& prefix, int n) {
 }
 } // namespace
 
-ListFixture::ListFixture() : list(t.panel) {
+ListFixture::ListFixture() : list(t.panel.lbVideoFiles) {
     t.ctx.list = &list;
     PanelModel& p = t.panel;
     p.PresetsBox.setItems({"Normal profile", "High profile", "iPod", "iPhone & iPod touch", "iPad",

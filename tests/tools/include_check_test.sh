@@ -41,6 +41,6 @@ printf '#include "state/PanelModel.h"\n' >"$work/jobs/Planted.cpp"
 check fail "jobs/Planted.cpp: state/PanelModel.h" "a new core file including the panel model"
 rm "$work/jobs/Planted.cpp"
 # A listed file that was freed of the panel must leave the list.
-sed -i '/#include "state\/PanelModel.h"/d' "$work/jobs/archive/ArchiveSettings.cpp"
-check fail "jobs/archive/ArchiveSettings.cpp: includes no window-side header" "a listed file freed of the panel"
+sed -i '/#include "state\/PanelModel.h"/d' "$work/jobs/archive/ArchiveStep.cpp"
+check fail "jobs/archive/ArchiveStep.cpp: includes no window-side header" "a listed file freed of the panel"
 exit $((failures > 0))
