@@ -10,9 +10,9 @@
 #include "encoder/CommandLine.h"
 #include "encoder/Presets.h"
 #include "encoder/VideoBitrate.h"
+#include "jobs/runner/ToolRunner.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 #include "app/AppContext.h"
 #include "app/EntryPath.h"
 #include "app/RunLog.h"
+#include "jobs/runner/ToolRunner.h"
 #include "state/JobState.h"
-#include "state/ToolRunner.h"
 
 namespace kv {
 

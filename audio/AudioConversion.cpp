@@ -14,9 +14,9 @@
 #include "jobs/VideoJobEnd.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
+#include "jobs/runner/ToolRunner.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,9 +10,9 @@
 #include "encoder/OutputName.h"
 #include "jobs/VideoJobEnd.h"
 #include "jobs/runner/EncoderProgress.h"
+#include "jobs/runner/ToolRunner.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 #include "state/WindowSession.h"
 
 #include <QDir>

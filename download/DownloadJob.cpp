@@ -9,11 +9,11 @@
 #include "app/TakenAddress.h"
 #include "download/SiteLists.h"
 #include "jobs/runner/EncoderProgress.h"
+#include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 #include "state/WindowSession.h"
 
 #include <QDir>

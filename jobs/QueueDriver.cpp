@@ -5,10 +5,10 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
 #include "jobs/runner/EncoderProgress.h"
+#include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
-#include "state/ToolRunner.h"
 
 #include <QDir>
 #include <QTimer>

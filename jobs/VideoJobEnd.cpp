@@ -10,11 +10,11 @@
 #include "encoder/OutputName.h"
 #include "jobs/archive/ArchiveSettings.h"
 #include "jobs/archive/ArchiveStep.h"
+#include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 
 #include <QFile>
 

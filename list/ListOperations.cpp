@@ -5,13 +5,13 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
 #include "list/SupportedFiles.h"
 #include "list/TData.h"
 #include "list/VideoParam.h"
 #include "state/JobState.h"
 #include "state/PanelModel.h"
-#include "state/ToolRunner.h"
 #include "state/WindowSession.h"
 
 #include <QFileInfo>

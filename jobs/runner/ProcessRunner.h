@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/runner/ConsoleLines.h"
-#include "state/ToolRunner.h"
+#include "jobs/runner/ToolRunner.h"
 
 #include <QObject>
 #include <QProcess>

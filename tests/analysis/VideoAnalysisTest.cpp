@@ -3,7 +3,7 @@
 #include "analysis/SampleButton.h"
 #include "analysis/SourceTexts.h"
 #include "app/LanguageNames.h"
-#include "state/ToolRunner.h"
+#include "jobs/runner/ToolRunner.h"
 #include "state/rules/SettingsPanel.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"

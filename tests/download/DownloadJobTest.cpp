@@ -6,8 +6,8 @@
 #include "app/Language.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
+#include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
-#include "state/ToolRunner.h"
 #include "tests/support/TestContext.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/ToolRunner.h"
+#include "jobs/runner/ToolRunner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/BatchRun.h"
+#include "program/BatchRun.h"
 
 #include "app/Desktop.h"
 #include "app/MessageSink.h"

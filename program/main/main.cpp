@@ -1,8 +1,8 @@
 #include "analysis/report/ReportCommand.h"
 #include "app/EntryPath.h"
 #include "app/ProgramVersion.h"
-#include "ui/BatchRip.h"
-#include "ui/BatchRun.h"
+#include "program/BatchRip.h"
+#include "program/BatchRun.h"
 #include "ui/GuiRun.h"
 
 #include <QApplication>

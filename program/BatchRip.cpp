@@ -1,4 +1,4 @@
-#include "ui/BatchRip.h"
+#include "program/BatchRip.h"
 
 #include "app/Desktop.h"
 #include "app/MessageSink.h"
