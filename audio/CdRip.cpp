@@ -187,8 +187,10 @@ void CdRip::ripAudioCD() {
 void CdRip::ripProgress(int trackPercent, int discPercent) {
     PanelModel& panel = ctx_.panel;
     panel.AProgress.setValue(discPercent);
-    panel.AProgressLbl.setCaption(QString::number(trackPercent) + QStringLiteral("% - ") +
-                                  QString::number(discPercent) + QLatin1Char('%'));
+    const QString text = QString::number(trackPercent) + QStringLiteral("% - ") +
+                         QString::number(discPercent) + QLatin1Char('%');
+    panel.AProgressLbl.setCaption(text);
+    Q_EMIT progress(text);
 }
 
 void CdRip::ripStopBtnClick() {

@@ -56,6 +56,8 @@ public:
 
 Q_SIGNALS:
     void fileWritten(const QString& path);
+    // "track% - disc%", as the rip panel shows it.
+    void progress(const QString& text);
     // After the completion step.
     void ripFinished(const kv::RipResult& result);
 

@@ -1,18 +1,14 @@
 #include "program/BatchRun.h"
 
 #include "app/Desktop.h"
-#include "app/MessageSink.h"
 #include "download/Downloads.h"
 #include "jobs/QueueDriver.h"
 #include "list/ConversionList.h"
+#include "program/BatchConsole.h"
 #include "program/Korvalin.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
-
-#include <algorithm>
-
-#include <unistd.h>
 
 namespace kv {
 
@@ -39,12 +35,6 @@ QString printable(const QString& name) {
     return text;
 }
 
-// Messages that would be message boxes go to standard error.
-class StderrMessages : public MessageSink {
-public:
-    void show(const QString& text, Icon) override { QTextStream(stderr) << text << '\n'; }
-};
-
 } // namespace
 
 int runBatch(const QString& appFolder, const QStringList& files) {
@@ -52,22 +42,13 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     QuietDesktop desktop;
     Korvalin core(appFolder, messages, desktop);
     QTextStream out(stdout);
-    const bool terminal = isatty(STDOUT_FILENO);
-
-    // On a terminal the percentage is rewritten in place on a line of its
-    // own, which is blanked before any other line is printed.
-    qsizetype progressWidth = 0;
-    const auto clearProgress = [&] {
-        if (progressWidth > 0)
-            out << '\r' << QString(progressWidth, QLatin1Char(' ')) << '\r';
-        progressWidth = 0;
-    };
+    ProgressLine progress(out);
 
     int failures = 0;
     int finished = 0;
     core.setOutcomeSink([&](const JobOutcome& outcome) {
         ++finished;
-        clearProgress();
+        progress.clear();
         if (outcome.produced && outcome.downloadOnly) {
             // "Downloaded:" said it all.
         } else if (outcome.produced && outcome.toolExitCode == 0) {
@@ -89,7 +70,7 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     });
     QObject::connect(
         &core.queue(), &QueueDriver::entryStarted, &core, [&](int index, const QString& source) {
-            clearProgress();
+            progress.clear();
             // A disc run has no list entry (index -1).
             const bool online = index >= 0 && core.list().entry(index).online;
             out << (online ? "Downloading: " : "Converting: ") << printable(source) << '\n';
@@ -98,24 +79,18 @@ int runBatch(const QString& appFolder, const QStringList& files) {
     QObject::connect(
         &core.downloads(), &Downloads::downloadEnded, &core,
         [&](const QString& address, const QStringList& files, const QString&, bool convert) {
-            clearProgress();
+            progress.clear();
             for (const QString& file : files)
                 out << "Downloaded: " << printable(address) << " -> " << printable(file) << '\n';
             if (!files.isEmpty() && convert)
                 out << "Converting: " << printable(files.first()) << '\n';
             out.flush();
         });
-    if (terminal) {
-        QObject::connect(&core.queue(), &QueueDriver::progress, &core, [&](const QString& caption) {
-            const QString text = caption.trimmed();
-            if (!text.endsWith(QLatin1Char('%')))
-                return; // "Wait..." and the like
-            const qsizetype width = std::max(progressWidth, text.size());
-            out << '\r' << text.leftJustified(width);
-            progressWidth = width;
-            out.flush();
-        });
-    }
+    QObject::connect(&core.queue(), &QueueDriver::progress, &core, [&](const QString& caption) {
+        const QString text = caption.trimmed();
+        if (text.endsWith(QLatin1Char('%'))) // not "Wait..." and the like
+            progress.show(text);
+    });
 
     if (!core.startUp(files)) {
         core.shutDown();
