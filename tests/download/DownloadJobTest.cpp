@@ -8,6 +8,7 @@
 #include "download/SiteLists.h"
 #include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/TestContext.h"
 
 #include <QDir>
@@ -40,16 +41,6 @@ public:
     QString workingFolder;
 };
 
-class ClipboardDesktop : public QuietDesktop {
-public:
-    QString clipboardText() const override { return clipboard; }
-    void clearClipboardIfStill(const QString& taken) override {
-        if (clipboard == taken)
-            clipboard.clear();
-    }
-    QString clipboard;
-};
-
 struct Job : ::testing::Test {
     Job() {
         t.ctx.list = &list;
@@ -79,7 +70,7 @@ struct Job : ::testing::Test {
 
     test::TestContext t;
     ConversionList list{t.panel.lbVideoFiles};
-    ClipboardDesktop desktop;
+    test::RecordingDesktop desktop;
     FakeRunner runner;
     DownloadJob job{t.ctx, runner};
     QList<DownloadResult> results;

@@ -12,6 +12,7 @@
 #include "state/PanelModel.h"
 #include "tests/download/OnlineFolder.h"
 #include "tests/support/Clips.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QCoreApplication>
@@ -26,16 +27,6 @@
 
 namespace kv {
 namespace {
-
-class ClipboardDesktop : public QuietDesktop {
-public:
-    QString clipboardText() const override { return clipboard; }
-    void clearClipboardIfStill(const QString& taken) override {
-        if (clipboard == taken)
-            clipboard.clear();
-    }
-    QString clipboard;
-};
 
 test::ClipSpec servedClip() {
     test::ClipSpec clipSpec;
@@ -111,7 +102,7 @@ protected:
     test::OnlineFolder folder;
     std::unique_ptr<test::LocalServer> server;
     test::RecordingMessages messages;
-    ClipboardDesktop desktop;
+    test::RecordingDesktop desktop;
     std::unique_ptr<Korvalin> core;
     QList<JobOutcome> outcomes;
 };

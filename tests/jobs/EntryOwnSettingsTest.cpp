@@ -14,6 +14,7 @@
 #include "tests/jobs/ProgramFolder.h"
 #include "tests/runner/QtTestApp.h"
 #include "tests/support/Clips.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QDir>
@@ -28,23 +29,6 @@
 
 namespace kv {
 namespace {
-
-// The desktop of the window as far as jobs touch it: a clipboard, and the
-// folders opened, in order.
-class RecordingDesktop : public QuietDesktop {
-public:
-    QString clipboardText() const override { return clipboard; }
-    void clearClipboardIfStill(const QString& taken) override {
-        if (clipboard == taken)
-            clipboard.clear();
-    }
-    void openFolder(const QString& folder) override {
-        QuietDesktop::openFolder(folder);
-        openedFolders.append(folder);
-    }
-    QString clipboard;
-    QStringList openedFolders;
-};
 
 test::ClipSpec clipOf(double seconds, int width, int height, const QString& extension) {
     test::ClipSpec clipSpec;
@@ -134,7 +118,7 @@ protected:
     test::OnlineFolder folder;
     std::unique_ptr<test::LocalServer> server;
     test::RecordingMessages messages;
-    RecordingDesktop desktop;
+    test::RecordingDesktop desktop;
     std::unique_ptr<Korvalin> core;
     QList<JobOutcome> outcomes;
     QString out;
