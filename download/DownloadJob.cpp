@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "download/SiteLists.h"
 #include "jobs/runner/EncoderProgress.h"
@@ -191,7 +192,7 @@ QString DownloadJob::chooseDownloadFolder() {
     const QString chosen = withSlash(job.VideoOutputFolder);
     if (chosen == lib)
         return lib; // the files stay where the downloader wrote them
-    const QString folder = chosen.isEmpty() ? job.AppFolder + QStringLiteral("downloads/") : chosen;
+    const QString folder = chosen.isEmpty() ? programHomeFor(job.AppFolder).filmFolder : chosen;
     QDir().mkpath(folder);
     return folder;
 }
