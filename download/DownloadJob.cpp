@@ -29,6 +29,11 @@ QString withSlash(QString folder) {
     return folder;
 }
 
+// The downloader writes into its working folder; the files move on from there.
+QString downloadingFolder(const JobState& job) {
+    return programHomeFor(job.AppFolder).downloadingFolder;
+}
+
 } // namespace
 
 DownloadJob::DownloadJob(AppContext& ctx, ToolRunner& runner) : ctx_(ctx), runner_(runner) {}
@@ -88,7 +93,10 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     panel.ConvertStopBtn.setVisible(true);
 
     const QString lib = job.AppFolder + QStringLiteral("lib/");
-    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired), lib)) {
+    const QString written = downloadingFolder(job);
+    QDir().mkpath(written);
+    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired),
+                       written)) {
         DownloadResult result;
         result.address = address;
         result.errorText = QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
@@ -138,7 +146,7 @@ void DownloadJob::takeName(const QString& name) {
         downloadedFiles_.append(name);
     ctx_.log.add(QStringLiteral(" Downloaded file: ") + name);
     downloadedName_ = name;
-    ctx_.job.CurrentSource = ctx_.job.AppFolder + QStringLiteral("lib/") + name;
+    ctx_.job.CurrentSource = downloadingFolder(ctx_.job) + name;
     ctx_.log.writeFile();
 }
 
@@ -154,7 +162,7 @@ void DownloadJob::terminate(int) {
         takeName(*name);
     DownloadResult result;
     result.address = address_;
-    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(ctx_.job);
     bool anyFile = false;
     for (const QString& name : downloadedFiles_)
         anyFile = anyFile || QFile::exists(lib + name);
@@ -188,7 +196,7 @@ void DownloadJob::terminate(int) {
 
 QString DownloadJob::chooseDownloadFolder() {
     JobState& job = ctx_.job;
-    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(job);
     const QString chosen = withSlash(job.VideoOutputFolder);
     if (chosen == lib)
         return lib; // the files stay where the downloader wrote them
@@ -199,7 +207,7 @@ QString DownloadJob::chooseDownloadFolder() {
 
 void DownloadJob::moveFiles(DownloadResult& result) {
     JobState& job = ctx_.job;
-    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(job);
     const bool noOutputFolder = job.VideoOutputFolder.isEmpty();
     result.folder = chooseDownloadFolder();
     for (const QString& name : downloadedFiles_) {
@@ -247,7 +255,7 @@ void DownloadJob::replaceEntry(DownloadResult& result) {
 }
 
 void DownloadJob::removePartialFiles() const {
-    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(ctx_.job);
     for (const QString& name : downloadedFiles_) {
         QFile::remove(lib + name + QStringLiteral(".part"));
         QFile::remove(lib + name + QStringLiteral(".ytdl"));
