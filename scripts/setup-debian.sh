@@ -33,7 +33,7 @@ packages=(
     xvfb # the window tests' private X display
     desktop-file-utils # the test that checks the program's .desktop entry
     # the Debian package: its library dependencies, and the checks of the install test
-    dpkg-dev lintian appstream man-db bash-completion
+    dpkg-dev file lintian appstream man-db bash-completion
 )
 
 missing=()
