@@ -21,6 +21,10 @@ struct HomeCase {
     QStringList languages;
 };
 
+void PrintTo(const HomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HomeDecision : public ::testing::TestWithParam<HomeCase> {};
 
 TEST_P(HomeDecision, PlacesEachFile) {
