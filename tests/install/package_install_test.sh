@@ -20,7 +20,7 @@ trap 'rm -rf -- "$work"' EXIT
 chmod 755 "$work"
 
 step "lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 step "dependencies installed"
 depends=$(dpkg-deb -f "$deb" Depends)
