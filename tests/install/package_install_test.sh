@@ -67,7 +67,7 @@ step "bash completion"
 completions=$(
     # shellcheck disable=SC1091
     source /usr/share/bash-completion/bash_completion
-    # shellcheck disable=SC1090
+    # shellcheck disable=SC1090,SC1091
     source "$prefix/share/bash-completion/completions/korvalin"
     COMP_WORDS=(korvalin --ve)
     COMP_CWORD=1
@@ -115,7 +115,7 @@ grep -aq " Home: installed; settings in $home/.config/korvalin/" "$log" ||
 ls "$home"/clip.m* >/dev/null 2>&1 || fail "the film of clip.avi is not beside it: $(ls "$home")"
 ls "$home"/Videos/Korvalin/HOLIDAY.* >/dev/null 2>&1 ||
     fail "the DVD's film is not in ~/Videos/Korvalin: $(ls -R "$home/Videos" 2>&1)"
-[[ $(stat -c %a "$home/.config/korvalin") == 700 ]] || fail "~/.config/korvalin is not private"
+[[ $(stat -c %a "$home/.config/korvalin") == 700 ]] || fail "the settings folder is not private"
 [[ ! -e $home/downloads ]] || fail "a downloads folder was made in the home folder"
 
 after=$(listing)
