@@ -9,7 +9,13 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIN_TESTS=OFF
 cmake --build build -j"$jobs"
-build/app/korvalin --version
+version=$(build/app/korvalin --version)
+
+# The installed form: the Debian package (left in build/), installed into a
+# throw-away root and run there as an ordinary user with a fresh home.
+cmake --build build --target package
+tests/install/package_install_test.sh "build/korvalin_${version}_$(dpkg --print-architecture).deb" \
+    "$version"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALIN_SANITIZE=ON -DKORVALIN_TESTS=ON
 cmake --build build-asan -j"$jobs"

@@ -269,15 +269,25 @@ LanguageChoice chooseLanguage(const QStringList& names, const QStringList& files
     return choice;
 }
 
-QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
+QString applyStartupLanguage(AppContext& ctx, const QStringList& languagesFolders,
                              const QString& localeName, QStringList* files) {
     ctx.lang.loadDefault();
     setMainFormResourcesText(ctx.lang, ctx.panel);
 
-    QStringList names;
-    QStringList fileNames;
+    QStringList names = {QStringLiteral("English")};
+    QStringList fileNames = {QString()};
     QStringList skipped;
-    listLanguageFiles(languagesFolder, names, fileNames, &skipped);
+    for (const QString& folder : languagesFolders) {
+        QStringList folderNames;
+        QStringList folderFiles;
+        listLanguageFiles(folder, folderNames, folderFiles, &skipped);
+        for (qsizetype i = 1; i < folderNames.size(); ++i) {
+            if (containsCaseless(names, folderNames[i]))
+                continue;
+            names.append(folderNames[i]);
+            fileNames.append(QDir(folder).filePath(folderFiles[i]));
+        }
+    }
     for (const QString& file : skipped)
         ctx.log.add(QStringLiteral(" Language file skipped (too large or unreadable): ") + file);
     ctx.panel.cbLanguage.setItems(names);
@@ -287,9 +297,7 @@ QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
     const LanguageChoice choice = chooseLanguage(names, fileNames, wanted);
     if (choice.index >= 0) {
         ctx.panel.cbLanguage.setItemIndex(choice.index);
-        ctx.lang.loadFile(choice.file.isEmpty() ? QString()
-                                                : QDir(languagesFolder).filePath(choice.file),
-                          ctx.messages);
+        ctx.lang.loadFile(choice.file, ctx.messages);
         setMainFormResourcesText(ctx.lang, ctx.panel);
     }
     if (files)

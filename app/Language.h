@@ -92,12 +92,13 @@ LanguageChoice chooseLanguage(const QStringList& names, const QStringList& files
                               const QString& wanted);
 
 // The language step of start-up: built-in English applied to the panel,
-// cbLanguage filled from `languagesFolder` and its first entry selected, then
+// cbLanguage filled from the files of `languagesFolders` (a name offered by an
+// earlier folder is not offered again) and its first entry selected, then
 // the wanted language (locale name or `Lang`) loaded and applied when an
 // entry offers it. Returns the interface language name (the wanted name,
-// whether or not a file offered it); `files` receives the file list that
-// pairs with cbLanguage's items.
-QString applyStartupLanguage(AppContext& ctx, const QString& languagesFolder,
+// whether or not a file offered it); `files` receives the file paths that
+// pair with cbLanguage's items (empty for English).
+QString applyStartupLanguage(AppContext& ctx, const QStringList& languagesFolders,
                              const QString& localeName, QStringList* files = nullptr);
 
 // SetMainFormResourcesText: applies the table to the main window's controls;

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "app/TakenAddress.h"
 #include "download/SiteLists.h"
@@ -27,6 +28,11 @@ QString withSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// The downloader writes into its working folder; the files move on from there.
+QString downloadingFolder(const JobState& job) {
+    return programHomeFor(job.AppFolder).downloadingFolder;
 }
 
 } // namespace
@@ -93,7 +99,10 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     panel.ConvertStopBtn.setVisible(true);
 
     const QString lib = job.AppFolder + QStringLiteral("lib/");
-    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired), lib)) {
+    const QString written = downloadingFolder(job);
+    QDir().mkpath(written);
+    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired),
+                       written)) {
         DownloadResult result;
         result.address = address;
         result.errorText = QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
@@ -161,7 +170,7 @@ void DownloadJob::terminate(int) {
         takeName(*name);
     DownloadResult result;
     result.address = address_;
-    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(ctx_.job);
     bool anyFile = false;
     for (const QString& name : downloadedFiles_)
         anyFile = anyFile || QFile::exists(lib + name);
@@ -203,18 +212,18 @@ bool DownloadJob::entryWantsDownloadOnly() const {
 
 QString DownloadJob::chooseDownloadFolder() {
     JobState& job = ctx_.job;
-    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(job);
     const QString chosen = withSlash(job.VideoOutputFolder);
     if (chosen == lib)
         return lib; // the files stay where the downloader wrote them
-    const QString folder = chosen.isEmpty() ? job.AppFolder + QStringLiteral("downloads/") : chosen;
+    const QString folder = chosen.isEmpty() ? programHomeFor(job.AppFolder).filmFolder : chosen;
     QDir().mkpath(folder);
     return folder;
 }
 
 void DownloadJob::moveFiles(DownloadResult& result) {
     JobState& job = ctx_.job;
-    const QString lib = job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(job);
     const bool noOutputFolder = job.VideoOutputFolder.isEmpty();
     result.folder = chooseDownloadFolder();
     for (const QString& name : downloadedFiles_) {
@@ -260,7 +269,7 @@ void DownloadJob::replaceEntry(DownloadResult& result) {
 }
 
 void DownloadJob::removePartialFiles() const {
-    const QString lib = ctx_.job.AppFolder + QStringLiteral("lib/");
+    const QString lib = downloadingFolder(ctx_.job);
     for (const QString& name : downloadedFiles_) {
         QFile::remove(lib + name + QStringLiteral(".part"));
         QFile::remove(lib + name + QStringLiteral(".ytdl"));

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
@@ -67,7 +68,7 @@ void Downloads::handleEnd(const DownloadResult& result, Done done) {
         if (!result.failed) {
             QString folder = job.VideoOutputFolder;
             if (folder.isEmpty())
-                folder = job.AppFolder + QStringLiteral("downloads/");
+                folder = programHomeFor(job.AppFolder).filmFolder;
             QDir().mkpath(folder);
             if (ctx_.desktop)
                 ctx_.desktop->openFolder(folder);

@@ -9,6 +9,7 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
+#include "app/ProgramHome.h"
 #include "app/ProgramVersion.h"
 #include "app/TakenAddress.h"
 #include "audio/AudioConversion.h"
@@ -56,9 +57,9 @@
 namespace kv {
 
 Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
-    : settings_(appFolder + QStringLiteral("kv.ini")),
-      log_(appFolder + QStringLiteral("log.txt")), ctx_{panel_, job_,  settings_,
-                                                        log_,   lang_, messages} {
+    : settings_(programHomeFor(appFolder).settingsFile()),
+      log_(programHomeFor(appFolder).logFile()), ctx_{panel_, job_,  settings_,
+                                                      log_,   lang_, messages} {
     job_.AppFolder = std::move(appFolder);
     job_.display = panelJobDisplay(ctx_);
     ctx_.desktop = &desktop;
@@ -263,7 +264,9 @@ bool Korvalin::startUp(const QStringList& files) {
     // A new run log; kv.ini from its default text when missing. A kv.ini
     // that cannot be read as one would read as defaults and be rewritten
     // garbled: it is kept aside and a fresh one written.
-    QFile::remove(job_.AppFolder + QStringLiteral("log.txt"));
+    const ProgramHome home = programHomeFor(job_.AppFolder);
+    makeHomeFolders(home); // a folder that cannot be made shows as a write failure
+    QFile::remove(home.logFile());
     QString keptAside;
     if (QFile::exists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
         keptAside = placeFinishedFile(settings_.path(), settings_.path() + QStringLiteral(".bad"),
@@ -272,7 +275,7 @@ bool Korvalin::startUp(const QStringList& files) {
         !SettingsFile::writeDefault(settings_.path(), defaultSettingsLines()))
         reportWriteFailure(settings_.path());
     log_.clear();
-    writeLogHeader(log_, readSystemInfo());
+    writeLogHeader(log_, readSystemInfo(), homeLogLine(home));
     if (!keptAside.isEmpty()) {
         const QString text = settings_.path() +
                              QStringLiteral(" could not be read as a settings file. It was kept "
@@ -283,12 +286,12 @@ bool Korvalin::startUp(const QStringList& files) {
     }
     // What a killed earlier run left half-written goes; this run's own
     // partial files are recorded from now on.
-    const QStringList leftovers = partial_files::removeLeftovers(job_.AppFolder);
+    const QStringList leftovers = partial_files::removeLeftovers(home.stateFolder);
     for (const QString& file : leftovers)
         log_.add(QStringLiteral(" Partial file of an earlier run removed: ") + file);
     if (!leftovers.isEmpty())
         log_.writeFile();
-    partial_files::openJournal(job_.AppFolder);
+    partial_files::openJournal(home.stateFolder);
 
     // The panels' items and handlers, then the first half of the settings.
     initialisePanelItems(panel_, languageNames(), languageCodes());
@@ -299,8 +302,7 @@ bool Korvalin::startUp(const QStringList& files) {
     // The list buttons, the interface language, the size list.
     panel_.DeleteFileFromTheListBtn.setEnabled(true);
     panel_.DeleteAllFileFromTheListBtn.setEnabled(true);
-    const QString language = applyStartupLanguage(
-        ctx_, job_.AppFolder + QStringLiteral("languages"), localeLanguageName());
+    const QString language = applyStartupLanguage(ctx_, home.languageFolders, localeLanguageName());
     panel_.ResizeBox.setItemIndex(0);
 
     // The rest of the settings: they need the interface language.

@@ -6,7 +6,7 @@
 
 namespace kv {
 
-void writeLogHeader(RunLog& log, const SystemInfo& system) {
+void writeLogHeader(RunLog& log, const SystemInfo& system, const QString& homeLine) {
     // The versions name what the program's command lines were made for.
     const QString indent(16, QLatin1Char(' '));
     log.add(RunLog::separator());
@@ -22,6 +22,8 @@ void writeLogHeader(RunLog& log, const SystemInfo& system) {
     log.add(QStringLiteral(" CPU speed: ") + QString::number(system.cpuMHz));
     log.add(QStringLiteral(" CPU core: ") + QString::number(system.physicalCores));
     log.add(QStringLiteral(" OS: ") + system.osName);
+    if (!homeLine.isEmpty())
+        log.add(homeLine);
     log.add(RunLog::separator());
 }
 

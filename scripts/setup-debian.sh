@@ -32,6 +32,8 @@ packages=(
     openssl python3 # test servers: a certificate, a local web server
     xvfb # the window tests' private X display
     desktop-file-utils # the test that checks the program's .desktop entry
+    # the Debian package: its library dependencies, and the checks of the install test
+    dpkg-dev file lintian appstream man-db bash-completion
 )
 
 missing=()

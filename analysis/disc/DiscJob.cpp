@@ -9,6 +9,7 @@
 #include "analysis/disc/IsoImage.h"
 #include "app/AppContext.h"
 #include "app/MountTable.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "encoder/EncoderSteps.h"
 #include "state/JobState.h"
@@ -170,7 +171,7 @@ bool processDiscCase(AppContext& ctx) {
     ctx.log.add(QStringLiteral(" File(") + QString::number(job.CurrentIndex) +
                 QStringLiteral(") name: ") + job.CurrentSource);
     if (job.VideoOutputFolder.isEmpty() || isOnOpticalDrive(job.VideoOutputFolder)) {
-        job.VideoOutputFolder = job.AppFolder + QStringLiteral("downloads/");
+        job.VideoOutputFolder = programHomeFor(job.AppFolder).filmFolder;
         QDir().mkpath(job.VideoOutputFolder);
         ctx.log.add(QStringLiteral(" Change output folder to: ") + job.VideoOutputFolder);
     } else {

@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "encoder/OutputName.h"
 #include "state/JobState.h"
@@ -107,8 +108,8 @@ void MediaInfoForm::sendInfoBtnClick() {
         return;
     }
     const QStringList lines = sendInfoLines(savedLines(), emailText_, texts_.emailInitial);
-    const QString local =
-        ctx_.job.AppFolder + sendInfoFileName(QDateTime::currentDateTime(), randomGenerator(4));
+    const QString local = programHomeFor(ctx_.job.AppFolder).stateFolder +
+                          sendInfoFileName(QDateTime::currentDateTime(), randomGenerator(4));
     QString error;
     if (!writeReportFile(local, lines, &error)) {
         ctx_.messages.show(local + QStringLiteral(": ") + error, MessageSink::Icon::Error);

@@ -6,6 +6,7 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/MountTable.h"
+#include "app/ProgramHome.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsKeys.h"
 #include "state/JobState.h"
@@ -328,7 +329,7 @@ void readOutputFolders(AppContext& ctx) {
 
     job.AudioOutputFolder = absolutePathIn(job.AppFolder, keys.read(SettingsKeys::AOutputfolder));
     if (job.AudioOutputFolder.isEmpty()) {
-        const QString downloads = job.AppFolder + QStringLiteral("downloads/");
+        const QString downloads = programHomeFor(job.AppFolder).musicFolder;
         QDir().mkpath(downloads);
         job.AudioOutputFolder = downloads;
         keys.store(SettingsKeys::AOutputfolder, downloads);

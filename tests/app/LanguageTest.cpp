@@ -365,11 +365,39 @@ TEST(StartupLanguage, LangInLowerCaseLoadsTheCapitalisedEntry) {
     ASSERT_TRUE(tc.settings.write(settingsSection(), "Lang", "german"));
 
     QStringList files;
-    EXPECT_EQ(applyStartupLanguage(tc.ctx, folder, "English", &files), "German");
-    EXPECT_EQ(files, (QStringList{"", "de.txt"}));
+    EXPECT_EQ(applyStartupLanguage(tc.ctx, {folder}, "English", &files), "German");
+    EXPECT_EQ(files, (QStringList{"", folder + "/de.txt"}));
     EXPECT_EQ(tc.panel.cbLanguage.items(), (QStringList{"English", "German"}));
     EXPECT_EQ(tc.panel.cbLanguage.itemIndex(), 1);
     EXPECT_EQ(tc.panel.CloseBtn.hint(), QString::fromUtf8("Schließen"));
+    EXPECT_TRUE(tc.messages.shown.isEmpty());
+}
+
+// An installed program reads the user's language folder and its own; the
+// user's file of a name replaces the installed one.
+TEST(StartupLanguage, UserFolderFirstThenInstalledFolder) {
+    test::TestContext tc;
+    initialisePanelItems(tc.panel, {}, {});
+    const QString user = tc.path("user/languages");
+    const QString installed = tc.path("installed/languages");
+    QDir().mkpath(user);
+    QDir().mkpath(installed);
+    QStringList userGerman = germanLines();
+    userGerman[userGerman.indexOf(QString::fromUtf8("0=Schließen"))] = "0=Zumachen";
+    writeBytes(user + "/de.txt", joined(userGerman));
+    writeBytes(installed + "/a_de.txt", joined(germanLines()));
+    writeBytes(installed + "/hu.txt", joined(englishWith("0=English", "0=Hungarian")));
+    ASSERT_TRUE(SettingsFile::writeDefault(tc.settings.path(), defaultSettingsLines()));
+    ASSERT_TRUE(tc.settings.write(settingsSection(), "Lang", "German"));
+
+    QStringList files;
+    EXPECT_EQ(
+        applyStartupLanguage(tc.ctx, {user, installed, tc.path("missing")}, "English", &files),
+        "German");
+    EXPECT_EQ(tc.panel.cbLanguage.items(), (QStringList{"English", "German", "Hungarian"}));
+    EXPECT_EQ(files, (QStringList{"", user + "/de.txt", installed + "/hu.txt"}));
+    EXPECT_EQ(tc.panel.cbLanguage.itemIndex(), 1);
+    EXPECT_EQ(tc.panel.CloseBtn.hint(), "Zumachen");
     EXPECT_TRUE(tc.messages.shown.isEmpty());
 }
 

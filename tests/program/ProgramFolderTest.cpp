@@ -132,13 +132,15 @@ TEST_P(MissingTools, LogAndMessagesThenExit) {
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
     lines.removeLast();
-    ASSERT_EQ(lines.size(), 14 + c.logLines.size()) << bytes.constData();
+    ASSERT_EQ(lines.size(), 15 + c.logLines.size()) << bytes.constData();
     EXPECT_EQ(lines[0], " -------------------------------------------");
     EXPECT_EQ(lines[2], "                Korvalin 1.0.0.1");
     EXPECT_TRUE(lines[9].startsWith(" CPU name: "));
     EXPECT_TRUE(lines[12].startsWith(" OS: "));
-    EXPECT_EQ(lines[13], " -------------------------------------------");
-    EXPECT_EQ(lines.mid(14), c.logLines);
+    // The program folder is writable: the portable home, named in the header.
+    EXPECT_EQ(lines[13], " Home: portable folder " + dir.path() + "/");
+    EXPECT_EQ(lines[14], " -------------------------------------------");
+    EXPECT_EQ(lines.mid(15), c.logLines);
 
     QStringList shown;
     for (const QString& line : QString::fromUtf8(err).split('\n'))

@@ -74,6 +74,12 @@ TEST(DesktopEntry, BesideTheProgramItStartsItWithItsIcon) {
               QLatin1Char('"') + kAppDir + QStringLiteral("/korvalin\" %F"));
     EXPECT_EQ(keys[QStringLiteral("Icon")], kAppDir + QStringLiteral("/korvalin.svg"));
     EXPECT_TRUE(keys[QStringLiteral("Categories")].startsWith(QLatin1String("AudioVideo;")));
+    // "Open with" for what it converts, and the offer for inserted discs.
+    const QStringList types = keys[QStringLiteral("MimeType")].split(QLatin1Char(';'));
+    for (const char* type :
+         {"video/mp4", "video/x-matroska", "audio/mpeg", "audio/flac", "application/x-cd-image",
+          "x-content/video-dvd", "x-content/video-bluray", "x-content/audio-cdda"})
+        EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
     expectSvgIcon(kAppDir + QStringLiteral("/korvalin.svg"));
 }
 
