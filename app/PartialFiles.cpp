@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -127,6 +128,27 @@ void dropPartialFile(const QString& path) {
     partial_files::forget(path);
 }
 
+bool removePartialFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+    return ::rmdir(native.constData()) == 0;
+}
+
 QString placeFinishedFile(const QString& partial, const QString& finalPath,
                           const std::function<QString()>& drawSuffix, QString* error) {
     QString target = finalPath;
@@ -235,7 +257,8 @@ QStringList removeAll() {
     std::lock_guard lock(j.mutex);
     QStringList removed;
     for (const QString& f : std::as_const(j.files)) {
-        if (isPlainFile(f) && ::unlink(QFile::encodeName(f).constData()) == 0)
+        if (isPlainFile(f) ? ::unlink(QFile::encodeName(f).constData()) == 0
+                           : removePartialFolder(f))
             removed.append(f);
     }
     j.files.clear();
@@ -275,9 +298,9 @@ QStringList removeLeftovers(const QString& folder) {
             const QString path = QFile::decodeName(line);
             // Only what carries the mark and still is a plain file: a name
             // someone reused for a folder or a link stays.
-            if (line.isEmpty() || !looksPartial(path) || !isPlainFile(path))
+            if (line.isEmpty() || !looksPartial(path))
                 continue;
-            if (::unlink(line.constData()) == 0)
+            if (isPlainFile(path) ? ::unlink(line.constData()) == 0 : removePartialFolder(path))
                 removed.append(path);
         }
         ::unlink(native.constData());
