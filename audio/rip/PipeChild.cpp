@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,9 +27,32 @@ void ignoreBrokenPipes() {
     (void)once;
 }
 
+// The children started and not yet reaped, for stopAllPipeChildren().
+struct Running {
+    std::mutex mutex;
+    std::set<PipeChild*> children;
+};
+
+Running& running() {
+    static Running* r = new Running; // lives until the process ends
+    return *r;
+}
+
+void forgetChild(PipeChild* child) {
+    std::lock_guard lock(running().mutex);
+    running().children.erase(child);
+}
+
 } // namespace
 
+void stopAllPipeChildren() {
+    std::lock_guard lock(running().mutex);
+    for (PipeChild* child : running().children)
+        child->stop();
+}
+
 PipeChild::~PipeChild() {
+    forgetChild(this);
     closeInput();
     if (pid_ > 0 && !reaped_) {
         stop();
@@ -75,10 +99,14 @@ bool PipeChild::start(const QString& program, const QStringList& arguments) {
         ::close(fds[1]);
         return false;
     }
-    std::lock_guard lock(mutex_);
-    pid_ = pid;
-    reaped_ = false;
-    input_ = fds[1];
+    {
+        std::lock_guard lock(mutex_);
+        pid_ = pid;
+        reaped_ = false;
+        input_ = fds[1];
+    }
+    std::lock_guard lock(running().mutex);
+    running().children.insert(this);
     return true;
 }
 
@@ -111,7 +139,7 @@ int PipeChild::wait() {
     siginfo_t info = {};
     while (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
     }
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!reaped_) {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -119,7 +147,10 @@ int PipeChild::wait() {
         reaped_ = true;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    return exitCode_;
+    const int exitCode = exitCode_;
+    lock.unlock();
+    forgetChild(this);
+    return exitCode;
 }
 
 void PipeChild::stop() {
