@@ -11,6 +11,7 @@
 #include "app/ProgramVersion.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
+#include "audio/rip/PipeChild.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -96,6 +97,8 @@ void Korvalin::interrupted(int signalNumber) {
     // (their runners kill and reap their process groups), then the archive.
     videoRunner_.reset();
     audioRunner_.reset();
+    downloads_.reset();
+    stopAllPipeChildren();
     ctx_.videoRunner = ctx_.audioRunner = nullptr;
     cancelArchiveSteps();
     const QStringList removed = partial_files::removeAll();
@@ -247,10 +250,10 @@ bool Korvalin::startUp(const QStringList& files) {
     // garbled: it is kept aside and a fresh one written.
     QFile::remove(job_.AppFolder + QStringLiteral("log.txt"));
     QString keptAside;
-    if (QFile::exists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
+    if (entryExists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
         keptAside = placeFinishedFile(settings_.path(), settings_.path() + QStringLiteral(".bad"),
                                       [] { return QString::number(::getpid()); });
-    if (!QFile::exists(settings_.path()) &&
+    if (!entryExists(settings_.path()) &&
         !SettingsFile::writeDefault(settings_.path(), defaultSettingsLines()))
         reportWriteFailure(settings_.path());
     log_.clear();
