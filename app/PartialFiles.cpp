@@ -50,14 +50,7 @@ qint64 plainFileSize(const QString& path) {
 }
 
 bool claimPartialFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd =
-        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    partial_files::add(path);
-    return true;
+    return partial_files::claim(path);
 }
 
 bool renameNoReplace(const QString& from, const QString& to, QString* error) {
@@ -173,6 +166,7 @@ const QString kJournalSuffix = QStringLiteral(".lst");
 
 struct Journal {
     std::mutex mutex;
+    bool closed = false; // the run is interrupted: nothing new is claimed
     int fd = -1;
     QByteArray path;
     QStringList files;
@@ -245,6 +239,27 @@ void add(const QString& path) {
     j.write();
 }
 
+bool claim(const QString& path) {
+    Journal& j = journal();
+    // Created and recorded in one step: an interruption's removeAll either
+    // sees the file or the claim fails.
+    std::lock_guard lock(j.mutex);
+    if (j.closed) {
+        errno = EINTR;
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (!j.files.contains(path))
+        j.files.append(path);
+    j.write();
+    return true;
+}
+
 void forget(const QString& path) {
     Journal& j = journal();
     std::lock_guard lock(j.mutex);
@@ -263,6 +278,7 @@ QStringList removeAll() {
     }
     j.files.clear();
     j.write();
+    j.closed = true;
     return removed;
 }
 
@@ -309,7 +325,7 @@ QStringList removeLeftovers(const QString& folder) {
     return removed;
 }
 
-void reset() {
+void reset(bool stayClosed) {
     Journal& j = journal();
     std::lock_guard lock(j.mutex);
     if (j.fd >= 0) {
@@ -319,6 +335,7 @@ void reset() {
         j.path.clear();
     }
     j.files.clear();
+    j.closed = j.closed && stayClosed;
 }
 
 } // namespace partial_files

@@ -6,6 +6,7 @@
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
+#include "app/ToolSilence.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
 #include "list/ConversionList.h"
@@ -23,6 +24,8 @@ Downloads::Downloads(AppContext& ctx, QObject* parent)
         {[this](const QString& line, bool startsOnNewLine) { job_->read(line, startsOnNewLine); },
          [this](int exitCode) { job_->terminate(exitCode); }});
     ctx_.downloadRunner = runner_.get();
+    // A downloader that prints no progress for the limit is hung.
+    runner_->setSilenceLimit(toolSilenceLimit());
     // The globe beside the progress while a download runs.
     ctx_.panel.GlobePic.setCaption(QStringLiteral("\u2295"));
     ctx_.panel.GlobePic.setVisible(false);

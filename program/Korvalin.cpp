@@ -9,6 +9,7 @@
 #include "app/MessageSink.h"
 #include "app/PartialFiles.h"
 #include "app/ProgramVersion.h"
+#include "app/ToolSilence.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
 #include "audio/rip/PipeChild.h"
@@ -102,6 +103,7 @@ void Korvalin::interrupted(int signalNumber) {
     ctx_.videoRunner = ctx_.audioRunner = nullptr;
     cancelArchiveSteps();
     const QStringList removed = partial_files::removeAll();
+    stopAllPipeChildren(); // one a rip started meanwhile
     const QString what = QStringLiteral("Interrupted by ") +
                          QLatin1String(signalName(signalNumber)) +
                          QStringLiteral("; unfinished work was not kept.");
@@ -109,7 +111,7 @@ void Korvalin::interrupted(int signalNumber) {
     for (const QString& file : removed)
         log_.add(QStringLiteral(" Partial file removed: ") + file);
     log_.writeFile();
-    partial_files::reset();
+    partial_files::reset(/*stayClosed=*/true);
     QTextStream(stderr) << what << '\n';
     std::fflush(nullptr);
     // The window, the list and the settings need no saving: every setting
@@ -150,6 +152,7 @@ void Korvalin::createRunners() {
     // The MP3 encoder's console output is not read.
     audioRunner_->setEvents({{}, [this](int exitCode) { audioJobEnded(exitCode); }});
     videoRunner_->setSilenceLimit(encoderSilenceLimit());
+    audioRunner_->setSilenceLimit(encoderSilenceLimit());
 
     QueueSteps steps;
     steps.mainMediaInfoProc = [](AppContext& job) { mainMediaInfoProc(job); };
@@ -185,9 +188,7 @@ std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
     // The encoder prints its scan's lines and then a progress update every
     // fraction of a second; two minutes of silence is a hung or stopped
     // tool even on a slow disc scan. Tests shorten it.
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVALIN_SILENCE_LIMIT", &ok);
-    return std::chrono::seconds(ok && seconds > 0 ? seconds : 120);
+    return toolSilenceLimit();
 }
 
 void Korvalin::videoJobEnded(int exitCode) {

@@ -196,10 +196,13 @@ void RipJob::run() {
             u.state = FileState::Written;
         } else {
             dropRipPartial(path);
-            if (!s.cancelled && complete)
+            if (!s.cancelled && !ok)
+                s.fail(QStringLiteral("the MP3 encoder stopped taking audio for ") + path);
+            else if (!s.cancelled && complete)
                 s.fail(why.isEmpty() ? QStringLiteral("the MP3 encoder did not write ") + path
                                      : why);
             u.state = FileState::Failed;
+            u.changed.notify_all(); // the reader stops waiting for it
         }
         {
             std::lock_guard lock(s.mutex);
@@ -268,8 +271,14 @@ void RipJob::run() {
                 }
                 left -= count;
                 std::unique_lock lock(u.mutex);
-                u.changed.wait(
-                    lock, [&] { return u.bound == 0 || u.chunks.size() < u.bound || s.cancelled; });
+                u.changed.wait(lock, [&] {
+                    return u.bound == 0 || u.chunks.size() < u.bound || s.cancelled ||
+                           u.state == FileState::Failed;
+                });
+                if (u.state == FileState::Failed) {
+                    readAll = false; // its encoder is gone: nothing more to read for it
+                    break;
+                }
                 u.chunks.push_back(std::move(chunk));
                 u.changed.notify_all();
             }

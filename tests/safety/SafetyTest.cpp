@@ -44,6 +44,20 @@ namespace kv {
 namespace {
 
 constexpr qint64 k300KiB = 300 * 1024;
+// What a hung tool runs: a command line no other process has.
+constexpr const char* kHungTool = "sleep 1023";
+
+// The processes whose command line is kHungTool: a hung tool left behind.
+int hungToolsRunning() {
+    int count = 0;
+    const QByteArray wanted = QByteArray(kHungTool).replace(' ', '\0');
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(wanted))
+            ++count;
+    }
+    return count;
+}
 
 QByteArray noise(qint64 size, int seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -140,17 +154,36 @@ public:
     // clip "clip.mp4"; "slow/…" trickles in), the tool folder knowing the site.
     QString serve(const QString& name) {
         if (!server) {
-            QFile::remove(path("app/lib"));
-            QDir().mkpath(path("app/lib"));
-            const QDir built(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"));
-            for (const QString& tool : built.entryList(QDir::Files | QDir::System))
-                QFile::link(built.filePath(tool), path("app/lib/") + tool);
+            ownToolFolder();
             writeFile(path("app/lib/DownSites.txt"), "127.0.0.1\n");
             QDir().mkpath(path("srv"));
             clip(QStringLiteral("srv/clip.mp4"), 2, 320, 240);
             server = std::make_unique<test::LocalServer>(path("srv"));
         }
         return server->url(name);
+    }
+
+    // The tool folder as a folder of links to the build's tools, so that a
+    // test can put a tool of its own there.
+    void ownToolFolder() {
+        if (QFileInfo(path("app/lib")).isSymLink()) {
+            QFile::remove(path("app/lib"));
+            QDir().mkpath(path("app/lib"));
+            const QDir built(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"));
+            for (const QString& tool : built.entryList(QDir::Files | QDir::System))
+                QFile::link(built.filePath(tool), path("app/lib/") + tool);
+        }
+    }
+
+    // Puts a tool in the tool folder that hangs: it runs `kHungTool` and
+    // never reads its input or writes anything.
+    void hungTool(const char* name) {
+        ownToolFolder();
+        const QString tool = path("app/lib/") + QLatin1String(name);
+        QFile::remove(tool);
+        writeFile(tool, QByteArray("#!/bin/sh\nexec ") + kHungTool + "\n");
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
     }
 
     QString log() const {
@@ -931,6 +964,57 @@ std::vector<SafetyCase> cases() {
                  EXPECT_TRUE(isPlainFile(w.path("app/kv.ini")));
              }});
     }
+
+    // Hung tools are stopped after the silence limit, and no tool outlives
+    // the program.
+    c.push_back({"HungDownloaderIsStopped",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                     const QString address = w.serve(QStringLiteral("clip.mp4"));
+                     w.hungTool("youtube-dl");
+                     o.environment = {QStringLiteral("KORVALIN_SILENCE_LIMIT=3")};
+                     return QStringList{address};
+                 },
+                 -1,
+                 {QStringLiteral("^srv/")},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: "))) << r.out.toStdString();
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
+    c.push_back({"HungLameInARipIsStopped",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.hungTool("lame");
+                     o.environment = {QStringLiteral("KORVALIN_SILENCE_LIMIT=3")};
+                     return w.ripOf({5, 5}, o);
+                 },
+                 -1,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.err.contains(QStringLiteral("Failed: "))) << r.err.toStdString();
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
+    c.push_back({"SigtermDuringARipWithHungEncodersLeavesNoEncoder",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.hungTool("lame");
+                     o.interruption = {SIGTERM, [] { return hungToolsRunning() > 0; }};
+                     return w.ripOf({5, 5}, o);
+                 },
+                 128 + SIGTERM,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.interrupted);
+                     QThread::msleep(200);
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
 
     c.push_back({"NewlineInANameCannotFakeAResultLine",
                  {},
