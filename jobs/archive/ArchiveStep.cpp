@@ -60,8 +60,6 @@ void finishStep(AppContext& ctx, const QString& finishedFile, const ArchiveSetti
         return;
     }
     ctx.log.event(QStringLiteral("Compression finished."));
-    if (!result.files.isEmpty())
-        ctx.log.add(QStringLiteral(" Archive file: ") + result.files.last());
     // Only a complete archive lets the converted file go.
     if (settings.deleteAfter && QFileInfo::exists(finishedFile)) {
         ctx.log.add(QStringLiteral(" Delete converted file after successful archive"));

@@ -236,7 +236,6 @@ TEST_F(ArchiveStepTest, ASetTheUserMadeIsNeverReplaced) {
     QByteArray out;
     ASSERT_EQ(test::runTool("7z", {"x", "-so", zip}, &out), 0);
     EXPECT_EQ(test::sha256Of(out), test::sha256Of(content));
-    EXPECT_TRUE(t.log.lines().contains(QStringLiteral(" Archive file: ") + zip));
 }
 
 // A full disk, made by a file-size limit: the partial archive and its

@@ -215,6 +215,7 @@ TEST_F(PasswordFormTest, AKeyThatPassesThePaddingFailsTheCheck) {
     EXPECT_TRUE(storedPasswordConfirmed(stored, QString(), kKey));
     ASSERT_TRUE(t.settings.write("Korvalin", "PasswordKey", QString::fromLatin1(lucky)));
     t.messages.shown.clear();
+    t.panel.PasswordEdit.setText(QString());
     passwordFormCreate(t.ctx);
     EXPECT_TRUE(t.job.StoredPasswordUnreadable);
     EXPECT_TRUE(t.panel.PasswordEdit.text().isEmpty());

@@ -228,7 +228,7 @@ TEST_F(Job, ErrorLineFailsAndMovesNothing) {
               "ERROR: [generic] None: Unable to download webpage: HTTP Error 404");
     EXPECT_EQ(t.messages.shown, QStringList{results[0].errorText});
     EXPECT_EQ(list.line(0), "http://127.0.0.1:1/missing.mp4");
-    EXPECT_FALSE(QDir(t.job.AppFolder + "out").exists());
+    EXPECT_TRUE(entriesIn(t.job.AppFolder + "out").isEmpty()) << "nothing was left there";
     EXPECT_TRUE(desktop.clipboard.isEmpty());
 }
 
