@@ -8,6 +8,7 @@
 #include "app/PartialFiles.h"
 #include "app/RunLog.h"
 #include "encoder/CommandLine.h"
+#include "encoder/EncoderOutput.h"
 #include "encoder/Presets.h"
 #include "encoder/VideoBitrate.h"
 #include "jobs/runner/ToolRunner.h"
@@ -65,13 +66,20 @@ bool startVideoEncoder(AppContext& ctx) {
         return false;
     }
 
-    // A folder that takes no file fails the encoder, which says so itself.
-    claimEncoderOutput(jobBuild(ctx));
+    // The encoder writes exactly the partial file reserved for it, or it does
+    // not start.
+    const QString reserveError = reserveEncoderOutput(jobBuild(ctx));
+    if (!reserveError.isEmpty()) {
+        panel.ConvertBtn.setEnabled(true);
+        job.FailureReason = reserveError;
+        ctx.log.add(QStringLiteral(" ERROR: ") + reserveError);
+        ctx.log.writeFile();
+        return false;
+    }
     EncoderCommand command = assembleEncoderCommand(job.AppFolder, p);
     // The log shows the film's name; the encoder writes the partial file.
     CommandPieces written = p;
-    written.OutputBase = partialPathFor(p.OutputBase + QLatin1Char('.') + p.ContainerExt);
-    written.OutputBase.chop(p.ContainerExt.size() + 1);
+    written.OutputBase = encoderWrittenBase(p);
     command.arguments = assembleEncoderCommand(job.AppFolder, written).arguments;
     ctx.log.add(command.logLine);
     ctx.log.writeFile();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -49,14 +50,7 @@ qint64 plainFileSize(const QString& path) {
 }
 
 bool claimPartialFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd =
-        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    partial_files::add(path);
-    return true;
+    return partial_files::claim(path);
 }
 
 bool renameNoReplace(const QString& from, const QString& to, QString* error) {
@@ -127,6 +121,27 @@ void dropPartialFile(const QString& path) {
     partial_files::forget(path);
 }
 
+bool removePartialFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+    return ::rmdir(native.constData()) == 0;
+}
+
 QString placeFinishedFile(const QString& partial, const QString& finalPath,
                           const std::function<QString()>& drawSuffix, QString* error) {
     QString target = finalPath;
@@ -151,6 +166,7 @@ const QString kJournalSuffix = QStringLiteral(".lst");
 
 struct Journal {
     std::mutex mutex;
+    bool closed = false; // the run is interrupted: nothing new is claimed
     int fd = -1;
     QByteArray path;
     QStringList files;
@@ -223,6 +239,27 @@ void add(const QString& path) {
     j.write();
 }
 
+bool claim(const QString& path) {
+    Journal& j = journal();
+    // Created and recorded in one step: an interruption's removeAll either
+    // sees the file or the claim fails.
+    std::lock_guard lock(j.mutex);
+    if (j.closed) {
+        errno = EINTR;
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (!j.files.contains(path))
+        j.files.append(path);
+    j.write();
+    return true;
+}
+
 void forget(const QString& path) {
     Journal& j = journal();
     std::lock_guard lock(j.mutex);
@@ -235,11 +272,13 @@ QStringList removeAll() {
     std::lock_guard lock(j.mutex);
     QStringList removed;
     for (const QString& f : std::as_const(j.files)) {
-        if (isPlainFile(f) && ::unlink(QFile::encodeName(f).constData()) == 0)
+        if (isPlainFile(f) ? ::unlink(QFile::encodeName(f).constData()) == 0
+                           : removePartialFolder(f))
             removed.append(f);
     }
     j.files.clear();
     j.write();
+    j.closed = true;
     return removed;
 }
 
@@ -275,9 +314,9 @@ QStringList removeLeftovers(const QString& folder) {
             const QString path = QFile::decodeName(line);
             // Only what carries the mark and still is a plain file: a name
             // someone reused for a folder or a link stays.
-            if (line.isEmpty() || !looksPartial(path) || !isPlainFile(path))
+            if (line.isEmpty() || !looksPartial(path))
                 continue;
-            if (::unlink(line.constData()) == 0)
+            if (isPlainFile(path) ? ::unlink(line.constData()) == 0 : removePartialFolder(path))
                 removed.append(path);
         }
         ::unlink(native.constData());
@@ -286,7 +325,7 @@ QStringList removeLeftovers(const QString& folder) {
     return removed;
 }
 
-void reset() {
+void reset(bool stayClosed) {
     Journal& j = journal();
     std::lock_guard lock(j.mutex);
     if (j.fd >= 0) {
@@ -296,6 +335,7 @@ void reset() {
         j.path.clear();
     }
     j.files.clear();
+    j.closed = j.closed && stayClosed;
 }
 
 } // namespace partial_files

@@ -44,6 +44,11 @@ QString claimOutputName(const QString& finalPath, bool finalMayExist,
 // Removes a partial file of ours (only a plain file) and forgets it.
 void dropPartialFile(const QString& path);
 
+// Removes a partial folder of ours: the files and links directly in it (no
+// link is followed, nothing below a subfolder is touched), then the folder
+// if that left it empty. True when it is gone.
+bool removePartialFolder(const QString& path);
+
 // Gives `from` the name `to` in one step unless an entry named `to` exists;
 // `error` says why not.
 bool renameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
@@ -63,19 +68,25 @@ namespace partial_files {
 // Opens this run's journal in `folder` (the program folder). Without it the
 // partial files are still tracked in memory.
 void openJournal(const QString& folder);
+// Creates `path` (see claimPartialFile) and records it in one step; false
+// once removeAll ran (the run is ending).
+bool claim(const QString& path);
 // Records / forgets a partial file (forget it once it has been moved to its
 // final name or removed).
 void add(const QString& path);
 void forget(const QString& path);
-// Removes every recorded partial file that still is a plain file; returns
-// their names. Used when the run is interrupted.
+// Removes every recorded partial file that still is a plain file (and every
+// recorded partial folder, see removePartialFolder); returns their names.
+// Used when the run is interrupted or ends: no file is claimed after it
+// until reset().
 QStringList removeAll();
 // Removes what runs that ended without cleaning up (killed, crashed) left:
 // the files their journals in `folder` name, when they still are plain files
 // carrying the partial mark. Journals of runs still going are left alone.
 QStringList removeLeftovers(const QString& folder);
-// Closes the journal and forgets everything (tests, and the end of a run).
-void reset();
+// Closes the journal and forgets everything (tests, and the end of a run);
+// `stayClosed` keeps claims refused after removeAll (an interrupted run).
+void reset(bool stayClosed = false);
 
 } // namespace partial_files
 

@@ -51,7 +51,6 @@ ProgramHome decideProgramHome(const QString& appFolder, bool appFolderWritable,
     if (home.portable) {
         home.configFolder = home.stateFolder = app;
         home.filmFolder = home.musicFolder = app + QStringLiteral("downloads/");
-        home.downloadingFolder = app + QStringLiteral("lib/");
         home.languageFolders = {app + QStringLiteral("languages/")};
         return home;
     }
@@ -63,7 +62,6 @@ ProgramHome decideProgramHome(const QString& appFolder, bool appFolderWritable,
                       QStringLiteral("Korvalin/");
     home.musicFolder = userFolder(env.musicFolder, env.home, QStringLiteral("Music")) +
                        QStringLiteral("Korvalin/");
-    home.downloadingFolder = home.stateFolder + QStringLiteral("downloading/");
     // The user's own files first, so a user can replace an installed one.
     home.languageFolders = {baseFolder(env.dataHome, env.home, QStringLiteral(".local/share")) +
                                 korvalin + QStringLiteral("languages/"),

@@ -17,7 +17,6 @@ struct ProgramHome {
     QString stateFolder;         // log.txt, partial-file journals, sent reports
     QString filmFolder;          // films and downloads without an output folder
     QString musicFolder;         // MP3s without an output folder
-    QString downloadingFolder;   // where the downloader writes before the move
     QStringList languageFolders; // searched in order: the first offer of a name wins
 
     QString settingsFile() const { return configFolder + QStringLiteral("kv.ini"); }

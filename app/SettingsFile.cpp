@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace kv {
 
 namespace {
@@ -144,6 +146,13 @@ bool SettingsFile::written(bool ok) const {
 }
 
 bool SettingsFile::readableAsSettings(const QString& path) {
+    // A link (the file it leads to is someone else's), a pipe or a device is
+    // never read or written as the settings.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return true; // nothing there to keep aside
+    if (!S_ISREG(st.st_mode))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // nothing there to keep aside

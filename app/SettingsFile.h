@@ -64,7 +64,8 @@ public:
 
     // Whether the file at `path` can be read as this format: 8-bit or UTF-8
     // text with LF or CR LF line ends. UTF-16, CR-only line ends and binary
-    // content cannot (they would read as defaults and be rewritten garbled).
+    // content cannot (they would read as defaults and be rewritten garbled),
+    // nor anything but a regular file (a link, a pipe, a device).
     static bool readableAsSettings(const QString& path);
 
     // Called with the path whenever a write fails (read-only folder, full

@@ -132,7 +132,7 @@ void CdRip::ripAudioCD() {
     if (panel.ARippingModeBox.itemIndex() == 0) {
         state_.RipOutputName = albumRipName(
             state_.RipFolder, [this] { return ripDateText(clock(), QLocale()); }, random);
-        plan.encoderArguments = kLameBitrate + QStringList{state_.RipOutputName};
+        plan.encoderArguments = kLameBitrate + QStringList{QStringLiteral("{o}")};
         RipFile file;
         file.path = state_.RipOutputName;
         file.tracks = tracks;

@@ -1,6 +1,6 @@
 #include "audio/RipNames.h"
 
-#include <QFile>
+#include "app/PartialFiles.h"
 
 namespace kv {
 
@@ -23,7 +23,7 @@ QString ripDateText(const QDateTime& when, const QLocale& locale) {
 QString albumRipName(const QString& folder, const std::function<QString()>& dateText,
                      const std::function<QString()>& random) {
     QString name = folder + kBase + dateText() + QStringLiteral(".mp3");
-    while (QFile::exists(name))
+    while (entryExists(name))
         name = folder + kBase + random() + QLatin1Char('_') + dateText() + QStringLiteral(".mp3");
     return name;
 }
@@ -35,10 +35,10 @@ QString trackRipName(const QString& prefix, int trackNumber) {
 QString tracksRipPrefix(const QString& folder, const std::vector<int>& trackNumbers,
                         const std::function<QString()>& random) {
     const auto taken = [&trackNumbers](const QString& prefix) {
-        if (QFile::exists(prefix))
+        if (entryExists(prefix))
             return true;
         for (int n : trackNumbers)
-            if (QFile::exists(trackRipName(prefix, n)))
+            if (entryExists(trackRipName(prefix, n)))
                 return true;
         return false;
     };

@@ -14,8 +14,9 @@ namespace kv {
 // awkward in one ("/", ":", "\") replaced by "_".
 QString ripDateText(const QDateTime& when, const QLocale& locale);
 
-// Album mode: folder + "Korvalin_CDRip_" + T + ".mp3"; while that file
-// exists, folder + "Korvalin_CDRip_" + three random characters + "_" + T +
+// Album mode: folder + "Korvalin_CDRip_" + T + ".mp3"; while any entry of
+// that name exists (a link, even a dangling one, too), folder + "Korvalin_CDRip_" + three random
+// characters + "_" + T +
 // ".mp3" with T taken anew. `folder` ends with "/".
 QString albumRipName(const QString& folder, const std::function<QString()>& dateText,
                      const std::function<QString()>& random);
@@ -23,8 +24,8 @@ QString albumRipName(const QString& folder, const std::function<QString()>& date
 // A track file of multiple tracks mode: prefix + "Track" + n + ".mp3".
 QString trackRipName(const QString& prefix, int trackNumber);
 
-// Multiple tracks mode: the prefix folder + "Korvalin_CDRip_"; while a file
-// of that name or a track file of this disc with that prefix exists (an
+// Multiple tracks mode: the prefix folder + "Korvalin_CDRip_"; while an
+// entry of that name (a link counts) or a track file of this disc with that prefix exists (an
 // earlier rip), folder + "Korvalin_CDRip_" + three random characters + "_".
 // An earlier rip's files are never written over.
 QString tracksRipPrefix(const QString& folder, const std::vector<int>& trackNumbers,

@@ -8,6 +8,7 @@
 #include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "app/TakenAddress.h"
+#include "download/DownloadFolder.h"
 #include "download/SiteLists.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ToolRunner.h"
@@ -28,11 +29,6 @@ QString withSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
-}
-
-// The downloader writes into its working folder; the files move on from there.
-QString downloadingFolder(const JobState& job) {
-    return programHomeFor(job.AppFolder).downloadingFolder;
 }
 
 } // namespace
@@ -99,13 +95,21 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     panel.ConvertStopBtn.setVisible(true);
 
     const QString lib = job.AppFolder + QStringLiteral("lib/");
-    const QString written = downloadingFolder(job);
-    QDir().mkpath(written);
-    if (!runner_.start(lib + QStringLiteral("youtube-dl"), downloaderArguments(repaired),
-                       written)) {
+    // The downloader works in a private folder of ours: the files it leaves
+    // there are the download, whatever its console says.
+    QString folderError;
+    downloadFolder_ = chooseDownloadFolder();
+    privateFolder_ = makePrivateDownloadFolder(downloadFolder_, &folderError);
+    if (privateFolder_.isEmpty() || !runner_.start(lib + QStringLiteral("youtube-dl"),
+                                                   downloaderArguments(repaired), privateFolder_)) {
+        dropPrivateDownloadFolder(privateFolder_);
+        privateFolder_.clear();
         DownloadResult result;
         result.address = address;
-        result.errorText = QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
+        result.errorText =
+            !folderError.isEmpty()
+                ? QStringLiteral("ERROR: no download folder: ") + folderError
+                : QStringLiteral("ERROR: the downloader lib/youtube-dl could not start");
         result.downloadOnly = entryWantsDownloadOnly();
         ctx_.log.add(QStringLiteral(" ") + result.errorText);
         endInEveryCase();
@@ -151,7 +155,6 @@ void DownloadJob::read(const QString& line, bool startsOnNewLine) {
 void DownloadJob::takeName(const QString& name) {
     if (!name.isEmpty())
         downloadedFiles_.append(name);
-    ctx_.log.add(QStringLiteral(" Downloaded file: ") + name);
     downloadedName_ = name;
     ctx_.log.writeFile();
 }
@@ -170,10 +173,7 @@ void DownloadJob::terminate(int) {
         takeName(*name);
     DownloadResult result;
     result.address = address_;
-    const QString lib = downloadingFolder(ctx_.job);
-    bool anyFile = false;
-    for (const QString& name : downloadedFiles_)
-        anyFile = anyFile || QFile::exists(lib + name);
+    const bool anyFile = !finishedDownloads(privateFolder_, downloadedFiles_).isEmpty();
 
     // The exit code says nothing: the outcome is read from the lines and the
     // files. A stopped download, or one that left no file, failed too.
@@ -196,9 +196,17 @@ void DownloadJob::terminate(int) {
             ctx_.messages.show(result.errorText, MessageSink::Icon::Error);
     } else {
         moveFiles(result);
-        if (!result.downloadOnly)
+        dropPrivateDownloadFolder(privateFolder_);
+        if (result.files.isEmpty()) {
+            downloadFailed_ = result.failed = true;
+            result.errorText = QStringLiteral("The download could not be moved to ") +
+                               result.folder + QStringLiteral(": ") + errorText_;
+            ctx_.log.add(QStringLiteral(" ") + result.errorText);
+        } else if (!result.downloadOnly) {
             replaceEntry(result);
+        }
     }
+    privateFolder_.clear();
     endInEveryCase();
     finish(result);
 }
@@ -212,10 +220,7 @@ bool DownloadJob::entryWantsDownloadOnly() const {
 
 QString DownloadJob::chooseDownloadFolder() {
     JobState& job = ctx_.job;
-    const QString lib = downloadingFolder(job);
     const QString chosen = withSlash(job.VideoOutputFolder);
-    if (chosen == lib)
-        return lib; // the files stay where the downloader wrote them
     const QString folder = chosen.isEmpty() ? programHomeFor(job.AppFolder).filmFolder : chosen;
     QDir().mkpath(folder);
     return folder;
@@ -223,21 +228,18 @@ QString DownloadJob::chooseDownloadFolder() {
 
 void DownloadJob::moveFiles(DownloadResult& result) {
     JobState& job = ctx_.job;
-    const QString lib = downloadingFolder(job);
     const bool noOutputFolder = job.VideoOutputFolder.isEmpty();
-    result.folder = chooseDownloadFolder();
-    for (const QString& name : downloadedFiles_) {
-        const QString from = lib + name;
-        const QString to = result.folder + name;
-        if (!QFile::exists(from))
-            continue; // named but not written (merged or renamed): not moved
-        if (from != to) {
-            QFile::remove(to); // a file of that name is replaced
-            if (!QFile::rename(from, to)) {
-                ctx_.log.add(QStringLiteral(" Cannot move ") + from + QStringLiteral(" to ") + to);
-                continue;
-            }
+    result.folder = downloadFolder_;
+    errorText_.clear();
+    for (const QString& name : finishedDownloads(privateFolder_, downloadedFiles_)) {
+        // Never over a file that is there: a taken name gets a free one.
+        const QString to = moveDownloadOut(privateFolder_, name, downloadFolder_, &errorText_);
+        if (to.isEmpty()) {
+            ctx_.log.add(QStringLiteral(" Cannot move ") + privateFolder_ + name +
+                         QStringLiteral(": ") + errorText_);
+            continue;
         }
+        ctx_.log.add(QStringLiteral(" Downloaded file: ") + to.mid(downloadFolder_.size()));
         if (!result.files.contains(to))
             result.files.append(to);
     }
@@ -269,13 +271,7 @@ void DownloadJob::replaceEntry(DownloadResult& result) {
 }
 
 void DownloadJob::removePartialFiles() const {
-    const QString lib = downloadingFolder(ctx_.job);
-    for (const QString& name : downloadedFiles_) {
-        QFile::remove(lib + name + QStringLiteral(".part"));
-        QFile::remove(lib + name + QStringLiteral(".ytdl"));
-        if (stopRequested_)
-            QFile::remove(lib + name);
-    }
+    dropPrivateDownloadFolder(privateFolder_);
 }
 
 void DownloadJob::endInEveryCase() {

@@ -28,9 +28,10 @@ struct DownloadResult {
 };
 
 // The download job (DownloadVideoBlock with cpDRead and cpDTerminate): runs
-// lib/youtube-dl in the tool folder on one address, follows its output for
-// the destination names and the progress, and at its end moves the files to
-// the download folder and, unless "Don't convert online videos" is ticked,
+// lib/youtube-dl in the tool folder on one address inside a private folder
+// of ours, follows its output for the progress, and at its end moves the
+// files it left there to the download folder (never over a file that is
+// there) and, unless "Don't convert online videos" is ticked,
 // puts them in place of the address in the conversion list.
 //
 // Nothing waits: start() returns at once and `finished` is called when the
@@ -88,6 +89,8 @@ private:
     QStringList downloadedFiles_;
     QString downloadedName_;
     int destinationLine_ = 0;
+    QString downloadFolder_; // where the finished files go
+    QString privateFolder_;  // where the downloader writes them meanwhile
     DestinationNames names_;
 };
 

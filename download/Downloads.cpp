@@ -7,6 +7,7 @@
 #include "app/MessageSink.h"
 #include "app/ProgramHome.h"
 #include "app/RunLog.h"
+#include "app/ToolSilence.h"
 #include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ProcessRunner.h"
 #include "list/ConversionList.h"
@@ -25,6 +26,8 @@ Downloads::Downloads(AppContext& ctx, QObject* parent)
          [this](int exitCode) { job_->terminate(exitCode); }});
     job_->onProgress = [this](const QString& text) { Q_EMIT progress(text); };
     ctx_.downloadRunner = runner_.get();
+    // A downloader that prints no progress for the limit is hung.
+    runner_->setSilenceLimit(toolSilenceLimit());
     // The globe beside the progress while a download runs.
     ctx_.panel.GlobePic.setCaption(QStringLiteral("\u2295"));
     ctx_.panel.GlobePic.setVisible(false);

@@ -93,6 +93,17 @@ QString uniqueOutputBase(const QString& folder, const QString& baseName, const Q
     return base;
 }
 
+QString outputBaseName(const QString& fileName) {
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    if (dot != 0)
+        return dot < 0 ? fileName : fileName.left(dot);
+    // ".hidden.mp4" keeps ".hidden"; ".mp4" and "..mp4" keep their whole
+    // name, so the film's name never is its extension alone.
+    const qsizetype last = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString cut = fileName.left(last);
+    return cut.isEmpty() || cut.count(QLatin1Char('.')) == cut.size() ? fileName : cut;
+}
+
 QString dvdBaseName(const JobState& job) {
     return job.DiscLabel;
 }
@@ -110,10 +121,7 @@ void buildOutputName(const BuildContext& ctx) {
 
     const qsizetype slash = p.InputPath.lastIndexOf(QLatin1Char('/'));
     job.JobOutputFolder = p.InputPath.left(slash + 1);
-    QString baseName = p.InputPath.mid(slash + 1);
-    const qsizetype dot = baseName.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        baseName.truncate(dot);
+    QString baseName = outputBaseName(p.InputPath.mid(slash + 1));
 
     if (!job.VideoOutputFolder.isEmpty()) {
         job.JobOutputFolder = job.VideoOutputFolder;

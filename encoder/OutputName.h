@@ -28,6 +28,11 @@ void timeProc(const BuildContext& ctx);
 QString uniqueOutputBase(const QString& folder, const QString& baseName, const QString& extension,
                          const std::function<QString()>& drawSuffix);
 
+// The film's base name for a source file name: the name up to its first
+// "."; for a name that starts with ".", up to its last one (or the whole
+// name when that leaves nothing but dots), so it is never empty.
+QString outputBaseName(const QString& fileName);
+
 // The base name of a DVD job's output: the disc's volume label.
 QString dvdBaseName(const JobState& job);
 

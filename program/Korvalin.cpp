@@ -12,8 +12,10 @@
 #include "app/ProgramHome.h"
 #include "app/ProgramVersion.h"
 #include "app/TakenAddress.h"
+#include "app/ToolSilence.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
+#include "audio/rip/PipeChild.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -102,9 +104,12 @@ void Korvalin::interrupted(int signalNumber) {
     // (their runners kill and reap their process groups), then the archive.
     videoRunner_.reset();
     audioRunner_.reset();
+    downloads_.reset();
+    stopAllPipeChildren();
     ctx_.videoRunner = ctx_.audioRunner = nullptr;
     cancelArchiveSteps();
     const QStringList removed = partial_files::removeAll();
+    stopAllPipeChildren(); // one a rip started meanwhile
     const QString what = QStringLiteral("Interrupted by ") +
                          QLatin1String(signalName(signalNumber)) +
                          QStringLiteral("; unfinished work was not kept.");
@@ -112,7 +117,7 @@ void Korvalin::interrupted(int signalNumber) {
     for (const QString& file : removed)
         log_.add(QStringLiteral(" Partial file removed: ") + file);
     log_.writeFile();
-    partial_files::reset();
+    partial_files::reset(/*stayClosed=*/true);
     QTextStream(stderr) << what << '\n';
     std::fflush(nullptr);
     // The window, the list and the settings need no saving: every setting
@@ -153,6 +158,7 @@ void Korvalin::createRunners() {
     // The MP3 encoder's console output is not read.
     audioRunner_->setEvents({{}, [this](int exitCode) { audioJobEnded(exitCode); }});
     videoRunner_->setSilenceLimit(encoderSilenceLimit());
+    audioRunner_->setSilenceLimit(encoderSilenceLimit());
 
     QueueSteps steps;
     steps.mainMediaInfoProc = [](AppContext& job) { mainMediaInfoProc(job); };
@@ -199,9 +205,7 @@ std::chrono::milliseconds Korvalin::encoderSilenceLimit() {
     // The encoder prints its scan's lines and then a progress update every
     // fraction of a second; two minutes of silence is a hung or stopped
     // tool even on a slow disc scan. Tests shorten it.
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVALIN_SILENCE_LIMIT", &ok);
-    return std::chrono::seconds(ok && seconds > 0 ? seconds : 120);
+    return toolSilenceLimit();
 }
 
 void Korvalin::videoJobEnded(int exitCode) {
@@ -268,10 +272,10 @@ bool Korvalin::startUp(const QStringList& files) {
     makeHomeFolders(home); // a folder that cannot be made shows as a write failure
     QFile::remove(home.logFile());
     QString keptAside;
-    if (QFile::exists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
+    if (entryExists(settings_.path()) && !SettingsFile::readableAsSettings(settings_.path()))
         keptAside = placeFinishedFile(settings_.path(), settings_.path() + QStringLiteral(".bad"),
                                       [] { return QString::number(::getpid()); });
-    if (!QFile::exists(settings_.path()) &&
+    if (!entryExists(settings_.path()) &&
         !SettingsFile::writeDefault(settings_.path(), defaultSettingsLines()))
         reportWriteFailure(settings_.path());
     log_.clear();

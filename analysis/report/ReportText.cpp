@@ -1,9 +1,9 @@
 #include "analysis/report/ReportText.h"
 
+#include "app/SafeSave.h"
 #include "app/Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kv {
 namespace {
@@ -50,14 +50,7 @@ QByteArray reportFileBytes(const QStringList& lines) {
 }
 
 bool writeReportFile(const QString& path, const QStringList& lines, QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = reportFileBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveFileSafely(path, reportFileBytes(lines), error);
 }
 
 } // namespace kv

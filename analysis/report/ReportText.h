@@ -18,8 +18,9 @@ QStringList alignedReportLines(const QString& memoText);
 // code page would turn those characters into "?".
 QByteArray reportFileBytes(const QStringList& lines);
 
-// Writes reportFileBytes(lines) to `path`, replacing an existing file.
-// False, with *error telling why, when the file could not be written.
+// Writes reportFileBytes(lines) to `path` (see saveFileSafely: only a
+// regular file is replaced, and only once the new one is whole). False, with
+// *error telling why, when the file could not be written.
 bool writeReportFile(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Windows-1252 bytes of `text`; false when a character has no place in it.

@@ -1,5 +1,7 @@
 #include "audio/rip/CdDisc.h"
 
+#include "audio/rip/DiscSource.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +75,7 @@ CdDisc::~CdDisc() {
 
 std::unique_ptr<CdDisc> CdDisc::open(const QString& source) {
     silenceLibcdio();
-    if (source.isEmpty())
+    if (source.isEmpty() || !discSourceOpenable(source))
         return nullptr;
     std::unique_ptr<QTemporaryFile> toc;
     if (source.endsWith(QStringLiteral(".toc"), Qt::CaseInsensitive))

@@ -38,4 +38,8 @@ private:
     int input_ = -1;
 };
 
+// Ends every pipe child still running at once (the program is interrupted:
+// nothing may go on writing).
+void stopAllPipeChildren();
+
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "audio/rip/CdAudioReader.h"
 #include "audio/rip/PipeChild.h"
+#include "audio/rip/RipOutput.h"
 #include "audio/rip/WavHeader.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ struct Unit {
     std::size_t bound = 0; // 0: no bound
 
     std::atomic<FileState> state{FileState::Waiting};
+    QString placed; // the name the written file took
 };
 
 } // namespace
@@ -149,7 +151,7 @@ void RipJob::run() {
         while (s.nextReport < s.units.size()) {
             const Unit& u = *s.units[s.nextReport];
             if (u.state == FileState::Written) {
-                const QString path = u.file->path;
+                const QString path = u.placed;
                 QMetaObject::invokeMethod(
                     this, [this, path] { Q_EMIT fileWritten(path); }, Qt::QueuedConnection);
             } else if (u.state != FileState::Failed) {
@@ -186,16 +188,21 @@ void RipJob::run() {
             complete = u.complete;
         }
         const QString& path = u.file->path;
-        if (!s.cancelled && ok && complete && exitCode == 0 && QFileInfo(path).size() > 0) {
-            // A file lame wrote is kept even if it cannot be tagged.
-            writeMp3Tags(path, u.file->tags);
+        // Lame writes the partial file; it takes the final name only whole.
+        QString why;
+        if (!s.cancelled && ok && complete)
+            u.placed = settleRipFile(path, u.bytes, exitCode, u.file->tags, &why);
+        if (!u.placed.isEmpty()) {
             u.state = FileState::Written;
         } else {
-            // Only what this rip began to write is removed.
-            QFile::remove(path);
-            if (!s.cancelled && complete)
-                s.fail(QStringLiteral("the MP3 encoder did not write ") + path);
+            dropRipPartial(path);
+            if (!s.cancelled && !ok)
+                s.fail(QStringLiteral("the MP3 encoder stopped taking audio for ") + path);
+            else if (!s.cancelled && complete)
+                s.fail(why.isEmpty() ? QStringLiteral("the MP3 encoder did not write ") + path
+                                     : why);
             u.state = FileState::Failed;
+            u.changed.notify_all(); // the reader stops waiting for it
         }
         {
             std::lock_guard lock(s.mutex);
@@ -224,11 +231,19 @@ void RipJob::run() {
                 lock, [&] { return s.active < qMax(1, plan_.maxEncoders) || s.cancelled; });
             if (s.cancelled)
                 break;
+            QString claimError;
+            const QString partial = claimRipPartial(u.file->path, &claimError);
+            if (partial.isEmpty()) {
+                if (s.error.isEmpty())
+                    s.error = QStringLiteral("the MP3 file cannot be written: ") + claimError;
+                break;
+            }
             QStringList arguments = plan_.encoderArguments;
             for (QString& a : arguments)
                 if (a == kOutputMark)
-                    a = u.file->path;
+                    a = partial;
             if (!u.encoder.start(plan_.encoder, arguments)) {
+                dropRipPartial(u.file->path);
                 if (s.error.isEmpty())
                     s.error = QStringLiteral("the MP3 encoder cannot be started: ") + plan_.encoder;
                 break;
@@ -256,8 +271,14 @@ void RipJob::run() {
                 }
                 left -= count;
                 std::unique_lock lock(u.mutex);
-                u.changed.wait(
-                    lock, [&] { return u.bound == 0 || u.chunks.size() < u.bound || s.cancelled; });
+                u.changed.wait(lock, [&] {
+                    return u.bound == 0 || u.chunks.size() < u.bound || s.cancelled ||
+                           u.state == FileState::Failed;
+                });
+                if (u.state == FileState::Failed) {
+                    readAll = false; // its encoder is gone: nothing more to read for it
+                    break;
+                }
                 u.chunks.push_back(std::move(chunk));
                 u.changed.notify_all();
             }
@@ -280,7 +301,7 @@ void RipJob::run() {
     result.cancelled = s.cancelled;
     for (const auto& u : s.units)
         if (u->state == FileState::Written)
-            result.written.append(u->file->path);
+            result.written.append(u->placed);
     {
         std::lock_guard lock(s.mutex);
         result.error = s.error;

@@ -6,6 +6,7 @@
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "app/SettingsKeys.h"
+#include "jobs/archive/PasswordCheck.h"
 #include "jobs/archive/StoredPassword.h"
 #include "list/VideoParam.h"
 #include "state/JobState.h"
@@ -42,7 +43,9 @@ void passwordFormCreate(AppContext& ctx) {
         const QString stored = readSetting(ctx.settings, SettingsKeys::Password);
         const QByteArray key = archivePassphrase(ctx.settings);
         ctx.job.StoredPasswordUnreadable =
-            !stored.isEmpty() && !storedPasswordReadable(stored, key);
+            !stored.isEmpty() &&
+            !storedPasswordConfirmed(stored, readSetting(ctx.settings, SettingsKeys::PasswordCheck),
+                                     key);
         if (ctx.job.StoredPasswordUnreadable)
             reportUnreadablePassword(ctx);
         else if (!stored.isEmpty())
@@ -71,8 +74,10 @@ void okPassBtnClick(AppContext& ctx) {
     if (typed.isEmpty())
         return;
     ctx.job.StoredPasswordUnreadable = false;
-    writeSetting(ctx.settings, SettingsKeys::Password,
-                 encipherStoredPassword(typed, archivePassphrase(ctx.settings)))
+    const QByteArray key = archivePassphrase(ctx.settings);
+    const QString stored = encipherStoredPassword(typed, key);
+    writeSetting(ctx.settings, SettingsKeys::Password, stored).reportedByHandler();
+    writeSetting(ctx.settings, SettingsKeys::PasswordCheck, passwordCheckValue(stored, key))
         .reportedByHandler();
 }
 

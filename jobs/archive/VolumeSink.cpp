@@ -2,6 +2,8 @@
 
 #include "app/PartialFiles.h"
 #include "app/SystemError.h"
+#include "encoder/OutputName.h"
+#include "jobs/archive/ArchiveSetNames.h"
 
 #include <QFile>
 
@@ -227,6 +229,17 @@ bool VolumeSink::finish() {
 // what a link points to), then the older set's further volumes go.
 bool VolumeSink::placeSet() {
     const qsizetype count = written_.size();
+    // An older set is replaced only when this program made it; beside one
+    // the user made, the new set takes a free name.
+    const bool replacing = !archiveSetNamesFree(archivePath_, int(count));
+    if (replacing && !archiveSetReplaceable(archivePath_, int(count))) {
+        const QString free =
+            freeArchivePath(archivePath_, int(count), [] { return randomGenerator(6); });
+        if (free.isEmpty())
+            return fail(archivePath_ + QStringLiteral(": no free name for the archive"));
+        archivePath_ = free;
+        return placeSet();
+    }
     QStringList finals;
     for (qsizetype i = 0; i + 1 < count; ++i)
         finals.append(volumeName(archivePath_, std::uint32_t(i)));
@@ -235,7 +248,7 @@ bool VolumeSink::placeSet() {
         if (!checkTarget(target))
             return false;
     QStringList older;
-    for (std::uint32_t disk = std::uint32_t(count - 1);; ++disk) {
+    for (std::uint32_t disk = std::uint32_t(count - 1); replacing; ++disk) {
         const QString volume = volumeName(archivePath_, disk);
         if (!isPlainFile(volume))
             break;
@@ -244,8 +257,10 @@ bool VolumeSink::placeSet() {
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray from = QFile::encodeName(written_[i]);
         const QByteArray to = QFile::encodeName(finals[i]);
-        if (::rename(from.constData(), to.constData()) != 0)
-            return fail(finals[i] + QStringLiteral(": ") + systemError());
+        QString error;
+        if (replacing ? ::rename(from.constData(), to.constData()) != 0
+                      : !renameNoReplace(written_[i], finals[i], &error))
+            return fail(error.isEmpty() ? finals[i] + QStringLiteral(": ") + systemError() : error);
         partial_files::forget(written_[i]);
         written_[i] = finals[i];
     }

@@ -129,7 +129,7 @@ QByteArray centralHeader(const ZipEntry& e, std::uint32_t disk, std::uint64_t lo
 }
 
 int endRecordsSize(bool zip64) {
-    return 22 + (zip64 ? 56 + 20 : 0);
+    return 22 + int(sizeof kArchiveComment) - 1 + (zip64 ? 56 + 20 : 0);
 }
 
 QByteArray endRecords(const ZipEnd& end, std::uint64_t zip64Limit) {
@@ -163,7 +163,8 @@ QByteArray endRecords(const ZipEnd& end, std::uint64_t zip64Limit) {
     putLe16(out, fit16(end.entries));
     putLe32(out, fit32(end.centralSize));
     putLe32(out, fit32(end.centralOffset));
-    putLe16(out, 0); // comment
+    putLe16(out, std::uint16_t(sizeof kArchiveComment - 1));
+    out.append(kArchiveComment);
     return out;
 }
 

@@ -9,6 +9,8 @@
 
 namespace kv::zip {
 
+inline constexpr char kArchiveComment[] = "Made by Korvalin";
+
 // The one entry of an archive as its header records describe it. Every size
 // is known before the first byte is written (the data is stored), so the
 // local header is written complete and no data descriptor follows the data.
@@ -42,6 +44,8 @@ QByteArray localHeader(const ZipEntry& entry);
 QByteArray centralHeader(const ZipEntry& entry, std::uint32_t disk, std::uint64_t localOffset,
                          std::uint64_t zip64Limit);
 // The ZIP64 end record and locator when end.zip64, then the end record.
+// The end records carry kArchiveComment as the archive's comment: it marks
+// a set this program made (see ArchiveSetNames.h).
 QByteArray endRecords(const ZipEnd& end, std::uint64_t zip64Limit);
 // Length of endRecords for a set with or without ZIP64.
 int endRecordsSize(bool zip64);

@@ -1,5 +1,7 @@
 #include "jobs/runner/ProcessRunner.h"
 
+#include "jobs/runner/ToolActivity.h"
+
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -42,6 +44,13 @@ ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
         silenced_ = true;
         stop();
         signalGroup(SIGCONT); // a stopped tool must run to take its SIGTERM
+    });
+    activityTimer_.setInterval(std::chrono::seconds(1));
+    connect(&activityTimer_, &QTimer::timeout, this, [this] {
+        const qint64 now = toolActivity(pid_);
+        if (now != lastActivity_ && silenceTimer_.isActive())
+            silenceTimer_.start(silenceLimit_);
+        lastActivity_ = now;
     });
 }
 
@@ -144,8 +153,13 @@ bool ProcessRunner::startRun(const QString* feeder, const QStringList& feederArg
         return false;
     }
     active_ = true;
-    if (silenceLimit_.count() > 0 && events_.onRead)
+    if (silenceLimit_.count() > 0) {
         silenceTimer_.start(silenceLimit_);
+        if (!events_.onRead) {
+            lastActivity_ = toolActivity(pid_);
+            activityTimer_.start();
+        }
+    }
     return true;
 }
 
@@ -275,6 +289,7 @@ void ProcessRunner::processError(QProcess::ProcessError error) {
 void ProcessRunner::endRun(int exitCode) {
     killTimer_.stop();
     silenceTimer_.stop();
+    activityTimer_.stop();
     endFeeder();
     dropProcess();
     pid_ = 0;

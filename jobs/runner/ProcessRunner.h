@@ -60,7 +60,8 @@ public:
     void setGracePeriod(std::chrono::milliseconds grace) { grace_ = grace; }
     // A tool that prints nothing for this long (stopped, or hung) is
     // stopped as by stop(); 0 (the default) lets it be silent for ever.
-    // Only a tool whose output is read is watched.
+    // A tool whose output is not read is watched by what it reads and
+    // writes instead: neither for this long is a hung tool too.
     void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
     std::chrono::milliseconds silenceLimit() const { return silenceLimit_; }
     // The last run was stopped because it printed nothing for too long.
@@ -105,6 +106,8 @@ private:
     QTimer killTimer_;
     std::chrono::milliseconds grace_ = kDefaultGracePeriod;
     QTimer silenceTimer_;
+    QTimer activityTimer_; // polls the activity of a tool whose output is not read
+    qint64 lastActivity_ = -1;
     std::chrono::milliseconds silenceLimit_{0};
     bool silenced_ = false;
 };

@@ -38,10 +38,6 @@ TEST_P(HomeDecision, PlacesEachFile) {
     EXPECT_EQ(home.languageFolders, c.languages);
     EXPECT_EQ(home.settingsFile(), QString(c.config) + "kv.ini");
     EXPECT_EQ(home.logFile(), QString(c.state) + "log.txt");
-    // The downloader's working folder: the tool folder of a portable
-    // program, as always; the state folder of an installed one.
-    EXPECT_EQ(home.downloadingFolder,
-              c.portable ? home.configFolder + "lib/" : home.stateFolder + "downloading/");
 }
 
 const HomeEnvironment kPlainSession{"/home/ann", {}, {}, {}, {}, {}};

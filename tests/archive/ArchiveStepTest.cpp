@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -204,6 +206,36 @@ TEST_F(ArchiveStepTest, ANewSetReplacesTheOlderOneWholeAndNeverALink) {
               (QStringList{"Holiday.mkv", "Holiday.z01", "Holiday.z02", "Holiday.zip"}));
     EXPECT_TRUE(t.job.ArchiveError.contains(z02)) << t.job.ArchiveError.toStdString();
     ASSERT_EQ(t.messages.shown.size(), 1);
+}
+
+// A set of the archive's name that the user made is theirs: the new set
+// takes a free name beside it and both stay as they are.
+TEST_F(ArchiveStepTest, ASetTheUserMadeIsNeverReplaced) {
+    t.panel.SplitBox.setItemIndex(1);
+    captureArchiveSettings(t.takeInputs());
+    const QByteArray theirs = test::writeNoiseFile(archive, 1000, 4);
+    const QByteArray theirVolume =
+        test::writeNoiseFile(t.path(QStringLiteral("Holiday.z01")), 1000, 5);
+    ArchiveLimits limits;
+    limits.splitThreshold = 1;
+    limits.volumeSizeOverride = 128 * 1024;
+    ASSERT_EQ(run(limits), std::optional<bool>(true));
+    const QStringList files = filesHere();
+    ASSERT_EQ(files.size(), 6) << files.join(u',').toStdString();
+    const QStringList made =
+        files.filter(QRegularExpression(QStringLiteral("^Holiday_[a-z0-9]{6}\\.")));
+    ASSERT_EQ(made.size(), 3) << files.join(u',').toStdString();
+    for (const auto& [path, bytes] :
+         {std::pair{archive, theirs},
+          std::pair{t.path(QStringLiteral("Holiday.z01")), theirVolume}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+    const QString zip = t.path(made.filter(QStringLiteral(".zip")).value(0));
+    QByteArray out;
+    ASSERT_EQ(test::runTool("7z", {"x", "-so", zip}, &out), 0);
+    EXPECT_EQ(test::sha256Of(out), test::sha256Of(content));
 }
 
 // A full disk, made by a file-size limit: the partial archive and its

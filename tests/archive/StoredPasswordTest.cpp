@@ -1,6 +1,7 @@
 #include "jobs/archive/StoredPassword.h"
 #include "app/Windows1252.h"
 #include "jobs/archive/ArchiveSettings.h"
+#include "jobs/archive/PasswordCheck.h"
 #include "jobs/archive/PasswordForm.h"
 #include "state/JobInputsFromPanel.h"
 #include "tests/support/TestContext.h"
@@ -190,6 +191,35 @@ TEST_F(PasswordFormTest, PasswordStoredUnderAnotherKeyIsReportedAndNotShown) {
     EXPECT_FALSE(t.job.StoredPasswordUnreadable);
     EXPECT_TRUE(storedPasswordReadable(t.settings.read("Korvalin", "Password"),
                                        "SomeOtherLettersForTheKeyAb"));
+}
+
+// About one changed key in 260 deciphers to well-formed padding; the check
+// value stored beside the password catches it.
+TEST_F(PasswordFormTest, AKeyThatPassesThePaddingFailsTheCheck) {
+    passwordFormCreate(t.ctx);
+    t.panel.PasswordEdit.setText(QStringLiteral("film night"));
+    t.panel.OKPassBtn.click();
+    const QString stored = t.settings.read("Korvalin", "Password");
+    const QString check = t.settings.read("Korvalin", "PasswordCheck");
+    EXPECT_EQ(check.size(), 16);
+    EXPECT_TRUE(storedPasswordConfirmed(stored, check, kKey));
+    QByteArray lucky;
+    for (int i = 0; lucky.isEmpty() && i < 100000; ++i) {
+        const QByteArray key = "AnotherKeyNumber" + QByteArray::number(i);
+        if (storedPasswordReadable(stored, key))
+            lucky = key;
+    }
+    ASSERT_FALSE(lucky.isEmpty());
+    EXPECT_FALSE(storedPasswordConfirmed(stored, check, lucky));
+    // A kv.ini from before the check keeps working with its own key.
+    EXPECT_TRUE(storedPasswordConfirmed(stored, QString(), kKey));
+    ASSERT_TRUE(t.settings.write("Korvalin", "PasswordKey", QString::fromLatin1(lucky)));
+    t.messages.shown.clear();
+    t.panel.PasswordEdit.setText(QString());
+    passwordFormCreate(t.ctx);
+    EXPECT_TRUE(t.job.StoredPasswordUnreadable);
+    EXPECT_TRUE(t.panel.PasswordEdit.text().isEmpty());
+    EXPECT_EQ(t.messages.shown.size(), 1);
 }
 
 } // namespace

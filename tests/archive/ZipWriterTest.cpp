@@ -149,7 +149,11 @@ TEST_P(ZipWriterReaders, RecordsNameTheirDisksAndNoRecordStraddles) {
 
     const qsizetype eocd = findLast(last, 0x06054b50);
     ASSERT_GE(eocd, 0);
-    EXPECT_EQ(eocd + 22, last.size());
+    // The end record closes the set, with the comment that marks it as ours.
+    const QByteArray comment(kArchiveComment);
+    EXPECT_EQ(eocd + 22 + comment.size(), last.size());
+    EXPECT_EQ(le(last, eocd + 20, 2), quint64(comment.size()));
+    EXPECT_TRUE(last.endsWith(comment));
     const quint64 lastDisk = quint64(r.files.size() - 1);
     EXPECT_EQ(le(last, eocd + 4, 2), lastDisk);
     EXPECT_EQ(le(last, eocd + 6, 2), lastDisk) << "directory on the last disk";

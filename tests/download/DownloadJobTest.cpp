@@ -13,11 +13,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace kv {
 namespace {
+
+QStringList entriesIn(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 class FakeRunner : public ToolRunner {
 public:
@@ -52,8 +59,9 @@ struct Job : ::testing::Test {
     }
 
     QString lib() const { return t.job.AppFolder + "lib/"; }
-    void writeInLib(const QString& name) {
-        QFile f(lib() + name);
+    // What the downloader leaves in the folder it runs in.
+    void writeDownloaded(const QString& name) {
+        QFile f(runner.workingFolder + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("downloaded");
     }
@@ -76,11 +84,13 @@ struct Job : ::testing::Test {
     QList<DownloadResult> results;
 };
 
-TEST_F(Job, RunsOurDownloaderInTheToolFolderWithTheAddressAfterTheOptions) {
+TEST_F(Job, RunsOurDownloaderInAPrivateFolderWithTheAddressAfterTheOptions) {
     const QString address = "--exec=touch x 127.0.0.1";
     ASSERT_TRUE(start(address));
     EXPECT_EQ(runner.program, lib() + "youtube-dl");
-    EXPECT_EQ(runner.workingFolder, lib());
+    EXPECT_TRUE(runner.workingFolder.startsWith(t.job.AppFolder + "downloads/.download.kvpart-"))
+        << runner.workingFolder.toStdString();
+    EXPECT_TRUE(QFileInfo(runner.workingFolder).isDir());
     EXPECT_EQ(runner.arguments,
               (QStringList{"--restrict-filenames", "--max-quality", "url", "--", address}));
     EXPECT_TRUE(t.log.lines().contains(" URL: " + address));
@@ -120,7 +130,7 @@ TEST_F(Job, ShowsProgressOnlyAfterTheDestination) {
 TEST_F(Job, MovesTheFileAndPutsItInPlaceOfTheAddress) {
     ASSERT_TRUE(start("http://127.0.0.1:1/clip.mp4"));
     job.read("[download] Destination: clip-clip.mp4", false);
-    writeInLib("clip-clip.mp4");
+    writeDownloaded("clip-clip.mp4");
     end();
 
     const QString moved = t.job.AppFolder + "downloads/clip-clip.mp4";
@@ -128,7 +138,8 @@ TEST_F(Job, MovesTheFileAndPutsItInPlaceOfTheAddress) {
     EXPECT_FALSE(results[0].failed);
     EXPECT_EQ(results[0].files, QStringList{moved});
     EXPECT_TRUE(QFile::exists(moved));
-    EXPECT_FALSE(QFile::exists(lib() + "clip-clip.mp4"));
+    EXPECT_EQ(entriesIn(t.job.AppFolder + "downloads/"), QStringList{"clip-clip.mp4"})
+        << "the private folder goes";
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.line(0), moved);
     EXPECT_EQ(list.record(0).FileName, moved);
@@ -142,6 +153,36 @@ TEST_F(Job, MovesTheFileAndPutsItInPlaceOfTheAddress) {
     EXPECT_FALSE(t.panel.ConvertStopBtn.visible());
 }
 
+// The console echoes the address: a line in it names no file of ours. Only
+// what the downloader left in its folder moves, and never over a file.
+TEST_F(Job, TheConsoleNamesNoFileAndATakenNameGetsAFreeOne) {
+    const QString downloads = t.job.AppFolder + "downloads/";
+    QDir().mkpath(t.job.AppFolder + "victim");
+    QDir().mkpath(downloads);
+    for (const QString& path : {t.job.AppFolder + "victim/precious.txt", downloads + "clip.mp4"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's");
+    }
+    ASSERT_TRUE(start("http://127.0.0.1:1/clip.mp4"));
+    job.read("[download] Destination: ../victim/precious.txt", false);
+    job.read("[download] Destination: ../../victim/precious.txt", false);
+    writeDownloaded("clip.mp4");
+    end();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].failed) << results[0].errorText.toStdString();
+    ASSERT_EQ(results[0].files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("/downloads/clip_[a-z0-9]{6}\\.mp4$")
+                    .match(results[0].files[0])
+                    .hasMatch())
+        << results[0].files[0].toStdString();
+    for (const QString& path : {t.job.AppFolder + "victim/precious.txt", downloads + "clip.mp4"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "the user's");
+    }
+}
+
 TEST_F(Job, FurtherFilesJoinTheListAfterTheEntryWithItsSettings) {
     t.panel.DontConvertOnlineBox.setChecked(false);
     QDir().mkpath(t.job.AppFolder + "local");
@@ -151,8 +192,8 @@ TEST_F(Job, FurtherFilesJoinTheListAfterTheEntryWithItsSettings) {
     job.read("[download] Destination: a.mp4", false);
     job.read("[download] 100% of 1.00MiB", false);
     job.read("[download] Destination: b.mp4", false);
-    writeInLib("a.mp4");
-    writeInLib("b.mp4");
+    writeDownloaded("a.mp4");
+    writeDownloaded("b.mp4");
     end();
     const QString folder = t.job.AppFolder + "downloads/";
     ASSERT_EQ(list.count(), 3);
@@ -178,20 +219,22 @@ TEST_F(Job, ErrorLineFailsAndMovesNothing) {
               "ERROR: [generic] None: Unable to download webpage: HTTP Error 404");
     EXPECT_EQ(t.messages.shown, QStringList{results[0].errorText});
     EXPECT_EQ(list.line(0), "http://127.0.0.1:1/missing.mp4");
-    EXPECT_FALSE(QDir(t.job.AppFolder + "out").exists());
+    EXPECT_TRUE(entriesIn(t.job.AppFolder + "out").isEmpty()) << "nothing was left there";
     EXPECT_TRUE(desktop.clipboard.isEmpty());
 }
 
 TEST_F(Job, AStoppedDownloadLeavesNoPartialFile) {
     ASSERT_TRUE(start("http://127.0.0.1:1/clip.mp4"));
     job.read("[download] Destination: clip-clip.mp4", false);
-    writeInLib("clip-clip.mp4.part");
+    writeDownloaded("clip-clip.mp4.part");
+    const QString partial = runner.workingFolder + "clip-clip.mp4.part";
     EXPECT_TRUE(job.stop());
     EXPECT_TRUE(runner.stopped);
     end();
     ASSERT_EQ(results.size(), 1);
     EXPECT_TRUE(results[0].failed && results[0].stopped);
-    EXPECT_FALSE(QFile::exists(lib() + "clip-clip.mp4.part"));
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_TRUE(entriesIn(t.job.AppFolder + "downloads/").isEmpty());
     EXPECT_TRUE(t.messages.shown.isEmpty()) << "the user asked for it";
     EXPECT_EQ(list.line(0), "http://127.0.0.1:1/clip.mp4");
 }
@@ -201,7 +244,7 @@ TEST_F(Job, AnOutputFolderOfTheToolFolderKeepsTheFileWhereItIs) {
     t.panel.DontConvertOnlineBox.setChecked(true);
     ASSERT_TRUE(start("http://127.0.0.1:1/clip.mp4"));
     job.read("[download] Destination: clip-clip.mp4", false);
-    writeInLib("clip-clip.mp4");
+    writeDownloaded("clip-clip.mp4");
     end();
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].files, QStringList{lib() + "clip-clip.mp4"});

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -97,6 +98,15 @@ protected:
     }
 
     QString downloads() const { return folder.app + QStringLiteral("downloads/"); }
+    // The downloader's unfinished files, in the download's private folder.
+    QStringList partialDownloads() const {
+        QStringList parts;
+        QDirIterator it(downloads(), {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            parts.append(it.next());
+        return parts;
+    }
     QString lang(int n) const { return core->context().lang.text(LangSection::SPANEL, n); }
 
     test::OnlineFolder folder;
@@ -225,9 +235,7 @@ TEST_F(DownloadRun, StoppingADownloadLeavesNoPartialFileAndGoesOn) {
     QTimer poll;
     bool pressed = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QStringList parts =
-            QDir(folder.lib).entryList({QStringLiteral("*.part")}, QDir::Files);
-        if (!pressed && !parts.isEmpty() &&
+        if (!pressed && !partialDownloads().isEmpty() &&
             core->panel().ConvertProgressLbl.caption().contains(u'%')) {
             pressed = true;
             core->panel().ConvertStopBtn.click();
@@ -241,8 +249,10 @@ TEST_F(DownloadRun, StoppingADownloadLeavesNoPartialFileAndGoesOn) {
     ASSERT_EQ(outcomes.size(), 2);
     EXPECT_FALSE(outcomes[0].produced);
     EXPECT_TRUE(outcomes[1].produced) << outcomes[1].reason.toStdString();
-    EXPECT_TRUE(QDir(folder.lib).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
-    EXPECT_FALSE(QFile::exists(folder.lib + QStringLiteral("big-big.mp4")));
+    EXPECT_TRUE(partialDownloads().isEmpty());
+    EXPECT_TRUE(
+        QDir(downloads()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "the private download folder goes";
     EXPECT_FALSE(QFile::exists(downloads() + QStringLiteral("big-big.mp4")));
 }
 

@@ -9,11 +9,18 @@
 // run and compares it after, and lists what is new against what the case
 // allows.
 
+#include "app/PartialFiles.h"
+#include "jobs/archive/ArchiveSetNames.h"
+#include "jobs/archive/PasswordCheck.h"
 #include "jobs/archive/StoredPassword.h"
+#include "jobs/archive/ZipWriter.h"
+#include "tests/audio/CdImage.h"
+#include "tests/download/OnlineFolder.h"
 #include "tests/safety/UserFiles.h"
 #include "tests/support/Clips.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,13 +35,29 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
 namespace {
 
 constexpr qint64 k300KiB = 300 * 1024;
+// What a hung tool runs: a command line no other process has.
+constexpr const char* kHungTool = "sleep 1023";
+
+// The processes whose command line is kHungTool: a hung tool left behind.
+int hungToolsRunning() {
+    int count = 0;
+    const QByteArray wanted = QByteArray(kHungTool).replace(' ', '\0');
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(wanted))
+            ++count;
+    }
+    return count;
+}
 
 QByteArray noise(qint64 size, int seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -50,6 +73,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+struct RunOptions;
+using RunOptionsRef = RunOptions&;
+void setRipSource(RunOptions& o, const QString& cue);
 
 // A test's world: the program folder app/ (a copy of the program, the build's
 // tool folder and languages linked), the user's sources in src/, an output
@@ -111,6 +138,54 @@ public:
         return script;
     }
 
+    // A disc image src/disc.cue (+ .bin) of tones of these lengths, ripped
+    // in tracks mode into out/.
+    QStringList ripOf(const std::vector<double>& seconds, RunOptionsRef o) {
+        settings(
+            {QStringLiteral("ARippingMode=1"), QStringLiteral("AOutputFolder=") + path("out/")});
+        test::CdImageLayout layout;
+        for (const double s : seconds)
+            layout.tracks.push_back({s, 440, {}, {}});
+        setRipSource(o, test::writeCdImage(path("src"), QStringLiteral("disc"), layout));
+        return {};
+    }
+
+    // The address of `name` served on 127.0.0.1 from srv/ (which holds the
+    // clip "clip.mp4"; "slow/…" trickles in), the tool folder knowing the site.
+    QString serve(const QString& name) {
+        if (!server) {
+            ownToolFolder();
+            writeFile(path("app/lib/DownSites.txt"), "127.0.0.1\n");
+            QDir().mkpath(path("srv"));
+            clip(QStringLiteral("srv/clip.mp4"), 2, 320, 240);
+            server = std::make_unique<test::LocalServer>(path("srv"));
+        }
+        return server->url(name);
+    }
+
+    // The tool folder as a folder of links to the build's tools, so that a
+    // test can put a tool of its own there.
+    void ownToolFolder() {
+        if (QFileInfo(path("app/lib")).isSymLink()) {
+            QFile::remove(path("app/lib"));
+            QDir().mkpath(path("app/lib"));
+            const QDir built(QStringLiteral(KORVALIN_BUILD_APP_DIR "/lib"));
+            for (const QString& tool : built.entryList(QDir::Files | QDir::System))
+                QFile::link(built.filePath(tool), path("app/lib/") + tool);
+        }
+    }
+
+    // Puts a tool in the tool folder that hangs: it runs `kHungTool` and
+    // never reads its input or writes anything.
+    void hungTool(const char* name) {
+        ownToolFolder();
+        const QString tool = path("app/lib/") + QLatin1String(name);
+        QFile::remove(tool);
+        writeFile(tool, QByteArray("#!/bin/sh\nexec ") + kHungTool + "\n");
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+    }
+
     QString log() const {
         QFile file(path("app/log.txt"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -118,7 +193,20 @@ public:
 
     QTemporaryDir dir;
     QString root;
+    std::unique_ptr<test::LocalServer> server;
 };
+
+// Every file below `folder` whose name ends in `end`.
+QStringList filesBelow(const QString& folder, const QString& end) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(end))
+            found.append(path);
+    }
+    return found;
+}
 
 struct Interruption {
     int signalNumber = 0;               // 0: none
@@ -155,10 +243,15 @@ struct RunResult {
 
 struct RunOptions {
     QString encoder;          // KORVALIN_HANDBRAKE
+    QStringList options;      // more options, before the files
     QStringList environment;  // more "NAME=value" entries
     qint64 fileSizeLimit = 0; // RLIMIT_FSIZE of the program and its tools
     Interruption interruption;
 };
+
+void setRipSource(RunOptions& o, const QString& cue) {
+    o.options = {QStringLiteral("--rip"), cue};
+}
 
 qint64 gFileSizeLimit = 0;
 
@@ -183,7 +276,7 @@ QProcess* startProgram(const World& w, const QStringList& files, const RunOption
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     p->setProcessEnvironment(env);
     p->setProgram(w.program());
-    p->setArguments(QStringList{QStringLiteral("--batch")} + files);
+    p->setArguments(QStringList{QStringLiteral("--batch")} + options.options + files);
     gFileSizeLimit = options.fileSizeLimit;
     p->setChildProcessModifier(limitChild);
     p->start();
@@ -252,7 +345,7 @@ struct SafetyCase {
     QStringList settings;
     // Lays out the user's files; returns the files the program is given.
     std::function<QStringList(World&, RunOptions&)> prepare;
-    int status;             // the exit status expected; -1: any failure status
+    int status;             // the exit status expected; -1: any failure status; -2: any
     QStringList mayAppear;  // patterns of relative paths that may be new
     QStringList mustAppear; // patterns each of which some new entry matches
     QStringList mayChange;  // the program's own earlier output: it may go
@@ -317,10 +410,17 @@ std::vector<SafetyCase> cases() {
                      EXPECT_FALSE(QFileInfo::exists(w.path("outside/nothing.mkv")));
                  }});
 
-    c.push_back({"NewArchiveReplacesTheOlderSetWhole",
+    // An archive set replaces an older one of its name only when this
+    // program made that one; beside the user's own set it takes a free name.
+    c.push_back({"NewArchiveReplacesTheOlderSetItMadeWhole",
                  kArchiveOn,
                  [](World& w, RunOptions&) {
-                     writeFile(w.path("src/film.zip"), noise(k300KiB, 4));
+                     writeFile(w.path("film-before.mkv"), noise(k300KiB, 4));
+                     zip::ZipOptions older;
+                     older.sourcePath = w.path("film-before.mkv");
+                     older.archivePath = w.path("src/film.zip");
+                     zip::writeZipArchive(older, {}, nullptr);
+                     QFile::remove(w.path("film-before.mkv"));
                      for (const char* v : {"src/film.z01", "src/film.z02", "src/film.z03"})
                          writeFile(w.path(v), noise(k300KiB, 5));
                      return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
@@ -334,6 +434,7 @@ std::vector<SafetyCase> cases() {
                      for (const char* v : {"src/film.z01", "src/film.z02", "src/film.z03"})
                          EXPECT_FALSE(QFileInfo::exists(w.path(v))) << v;
                      EXPECT_GT(sizeOf(w.path("src/film.zip")), 6150);
+                     EXPECT_TRUE(zip::archiveMadeHere(w.path("src/film.zip")));
                      const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7z"));
                      if (!sevenZip.isEmpty()) {
                          QProcess test;
@@ -342,6 +443,20 @@ std::vector<SafetyCase> cases() {
                          EXPECT_EQ(test.exitCode(), 0);
                      }
                  }});
+
+    c.push_back(
+        {"NewArchiveTakesAFreeNameBesideTheUsersSet",
+         kArchiveOn,
+         [](World& w, RunOptions&) {
+             writeFile(w.path("src/film.zip"), noise(k300KiB, 4));
+             for (const char* v : {"src/film.z01", "src/film.z02"})
+                 writeFile(w.path(v), noise(k300KiB, 5));
+             return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
+         },
+         0,
+         {},
+         {QStringLiteral("^src/film\\.mkv$"), QStringLiteral("^src/film_[a-z0-9]{6}\\.zip$")},
+         {}});
 
     c.push_back({"FailingEncoderLeavesNothingUnderTheFilmName",
                  {},
@@ -473,6 +588,35 @@ std::vector<SafetyCase> cases() {
                  << r.out.toStdString();
          }});
 
+    // A changed PasswordKey under which the stored value still deciphers to
+    // well-formed padding: only the check value stored beside it tells.
+    const QString stored =
+        encipherStoredPassword(QStringLiteral("film night"), builtInArchivePassphrase());
+    QString luckyKey;
+    for (int i = 0; luckyKey.isEmpty() && i < 100000; ++i) {
+        const QByteArray key = "AnotherKeyNumber" + QByteArray::number(i);
+        if (storedPasswordReadable(stored, key))
+            luckyKey = QString::fromLatin1(key);
+    }
+    c.push_back(
+        {"PasswordUnderAKeyThatPassesThePaddingMakesNoArchive",
+         {QStringLiteral("Split=1"), QStringLiteral("SplitSize=0"), QStringLiteral("DeleteAfter=1"),
+          QStringLiteral("Encryption=2"), QStringLiteral("Password=") + stored,
+          QStringLiteral("PasswordCheck=") + passwordCheckValue(stored, builtInArchivePassphrase()),
+          QStringLiteral("PasswordKey=") + luckyKey},
+         [](World& w, RunOptions&) { return QStringList{w.clip(QStringLiteral("src/film.mp4"))}; },
+         -1,
+         {},
+         {QStringLiteral("^src/film\\.mkv$")},
+         {},
+         [](const World&, const RunResult& r) {
+             EXPECT_TRUE(
+                 r.err.contains(QStringLiteral("The stored archive password cannot be read")))
+                 << r.err.toStdString();
+             EXPECT_TRUE(r.out.contains(QStringLiteral("(the archive was not made: ")))
+                 << r.out.toStdString();
+         }});
+
     c.push_back({"FullDiskLeavesNoFilm",
                  {},
                  [](World& w, RunOptions& o) {
@@ -546,6 +690,332 @@ std::vector<SafetyCase> cases() {
                  {},
                  [](const World&, const RunResult& r) { EXPECT_TRUE(r.interrupted); }});
 
+    // Downloads: yt-dlp repeats the address in its console, so nothing in it
+    // may name a file; the download never replaces one.
+    const QString victimLine = QStringLiteral("[download] Destination: ../outside/precious.txt");
+    for (const QString& joint : {QStringLiteral("?youtube.com&"), QStringLiteral("\n")}) {
+        c.push_back({joint == QStringLiteral("\n") ? "NewlineInAnAddressNamesNoFile"
+                                                   : "AddressNamesNoFileToDelete",
+                     {},
+                     [joint, victimLine](World& w, RunOptions&) {
+                         w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                         writeFile(w.path("outside/precious.txt"), noise(k300KiB, 7));
+                         return QStringList{w.serve(QStringLiteral("clip.mp4")) + joint +
+                                            victimLine};
+                     },
+                     joint == QStringLiteral("\n") ? -2 : 0,
+                     {QStringLiteral("^out/[^/]*\\.mp4$"), QStringLiteral("^srv/")},
+                     {},
+                     {},
+                     [](const World& w, const RunResult&) {
+                         EXPECT_EQ(sizeOf(w.path("outside/precious.txt")), k300KiB);
+                     }});
+    }
+
+    c.push_back({"DownloadTakesAFreeNameBesideTheUsersFile",
+                 {},
+                 [](World& w, RunOptions&) {
+                     w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                     writeFile(w.path("out/clip-clip.mp4"), noise(k300KiB, 8));
+                     return QStringList{w.serve(QStringLiteral("clip.mp4"))};
+                 },
+                 0,
+                 {QStringLiteral("^srv/")},
+                 {QStringLiteral("^out/clip-clip_[a-z0-9]{6}\\.mp4$")},
+                 {}});
+
+    c.push_back({"FullDiskFailsADownloadAndLeavesNothing",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                     const QString address = w.serve(QStringLiteral("clip.mp4"));
+                     o.fileSizeLimit = sizeOf(w.path("srv/clip.mp4")) / 2;
+                     return QStringList{address};
+                 },
+                 -1,
+                 {QStringLiteral("^srv/")},
+                 {},
+                 {},
+                 [](const World& w, const RunResult& r) {
+                     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: ") +
+                                                w.server->url(QStringLiteral("clip.mp4"))))
+                         << r.out.toStdString();
+                     EXPECT_FALSE(r.out.contains(QStringLiteral("Downloaded: ")));
+                 }});
+
+    c.push_back({"SigtermMidDownloadLeavesNothing",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                     const QString out = w.path("out");
+                     o.interruption = {SIGTERM, [out] {
+                                           const QStringList parts =
+                                               filesBelow(out, QStringLiteral(".part"));
+                                           return !parts.isEmpty() && sizeOf(parts[0]) > 0;
+                                       }};
+                     return QStringList{w.serve(QStringLiteral("slow/big.mp4"))};
+                 },
+                 128 + SIGTERM,
+                 {QStringLiteral("^srv/")},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.interrupted);
+                     EXPECT_TRUE(r.err.contains(QStringLiteral("Interrupted by SIGTERM")))
+                         << r.err.toStdString();
+                 }});
+
+    // A saved report replaces only a regular file, and only once complete.
+    struct ReportTarget {
+        const char* name;
+        std::function<void(World&)> lay;
+        int status;
+    };
+    const std::vector<ReportTarget> targets = {
+        {"ReportSavedOverAnEarlierReport",
+         [](World& w) { writeFile(w.path("out/report.txt"), "an earlier report\n"); }, 0},
+        {"ReportNeverReplacesAPipe",
+         [](World& w) { ::mkfifo(QFile::encodeName(w.path("out/report.txt")).constData(), 0644); },
+         1},
+        {"ReportNeverWritesThroughALink",
+         [](World& w) {
+             writeFile(w.path("outside/notes.txt"), noise(4096, 9));
+             QFile::link(QStringLiteral("../outside/notes.txt"), w.path("out/report.txt"));
+         },
+         1},
+        {"ReportNeverWritesThroughADanglingLink",
+         [](World& w) {
+             QFile::link(QStringLiteral("../outside/nothing.txt"), w.path("out/report.txt"));
+         },
+         1},
+        {"ReportOnAFullDiskKeepsTheEarlierOne",
+         [](World& w) { writeFile(w.path("out/report.txt"), noise(k300KiB, 10)); }, 1},
+    };
+    for (const ReportTarget& target : targets) {
+        const bool replaces = target.status == 0;
+        c.push_back({target.name,
+                     {},
+                     [target](World& w, RunOptions& o) {
+                         target.lay(w);
+                         o.options = {QStringLiteral("--report"), QStringLiteral("--save"),
+                                      w.path("out/report.txt")};
+                         if (QByteArray(target.name).contains("FullDisk"))
+                             o.fileSizeLimit = 200;
+                         return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
+                     },
+                     target.status,
+                     {},
+                     {},
+                     replaces ? QStringList{QStringLiteral("out/report.txt")} : QStringList{},
+                     [replaces](const World& w, const RunResult& r) {
+                         if (replaces) {
+                             EXPECT_TRUE(isPlainFile(w.path("out/report.txt")));
+                             EXPECT_GT(sizeOf(w.path("out/report.txt")), 200);
+                         } else {
+                             EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot write ") +
+                                                        w.path("out/report.txt")))
+                                 << r.err.toStdString();
+                         }
+                         EXPECT_FALSE(QFileInfo::exists(w.path("outside/nothing.txt")));
+                     }});
+    }
+
+    // Names that are all extension: every film gets a name of its own, and
+    // the encoder writes only the partial file reserved for it.
+    c.push_back({"NamesWithAnEmptyBaseWriteOnlyTheirReservedFile",
+                 {},
+                 [](World& w, RunOptions&) {
+                     writeFile(w.path("outside/precious.txt"), noise(k300KiB, 11));
+                     for (const char* planted : {"src/.mkv", "src/.mkv.kv.mkv", "src/.kvpart.mkv"})
+                         QFile::link(QStringLiteral("../outside/precious.txt"), w.path(planted));
+                     return QStringList{w.clip(QStringLiteral("src/.hidden.mp4")),
+                                        w.clip(QStringLiteral("src/..mp4")),
+                                        w.clip(QStringLiteral("src/.mp4"))};
+                 },
+                 0,
+                 {},
+                 {QStringLiteral("^src/\\.hidden\\.mkv$"), QStringLiteral("^src/\\.\\.mp4\\.mkv$"),
+                  QStringLiteral("^src/\\.mp4\\.mkv$")},
+                 {}});
+
+    c.push_back({"NameTooLongForItsPartialFileFailsWithWhy",
+                 {},
+                 [](World& w, RunOptions&) {
+                     return QStringList{w.clip(QStringLiteral("src/") + QString(246, u'a') +
+                                               QStringLiteral(".mp4"))};
+                 },
+                 -1,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.out.contains(QStringLiteral("the name is too long")))
+                         << r.out.toStdString();
+                 }});
+
+    // Rips: tracks are written under partial names and take their names
+    // only whole; a link at a track's name is a taken name.
+    for (const int s : {SIGTERM, SIGINT}) {
+        c.push_back({s == SIGTERM ? "SigtermMidRip" : "SigintMidRip",
+                     {},
+                     [s](World& w, RunOptions& o) {
+                         const QString out = w.path("out");
+                         o.interruption = {s, [out] {
+                                               const QStringList parts =
+                                                   filesBelow(out, QStringLiteral(".mp3"));
+                                               return !parts.isEmpty() && sizeOf(parts[0]) > 0;
+                                           }};
+                         return w.ripOf({30, 30}, o);
+                     },
+                     128 + s,
+                     {},
+                     {},
+                     {},
+                     [](const World&, const RunResult& r) {
+                         EXPECT_TRUE(r.interrupted);
+                         EXPECT_TRUE(
+                             r.err.contains(QStringLiteral("unfinished work was not kept")));
+                     }});
+    }
+
+    c.push_back({"FullDiskDuringARipWritesNoTrack",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     // 5 s at 128 kbit/s is some 80 KB: the disk takes 60.
+                     o.fileSizeLimit = 60000;
+                     return w.ripOf({5}, o);
+                 },
+                 -1,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_FALSE(r.out.contains(QStringLiteral("Done:"))) << r.out.toStdString();
+                     EXPECT_TRUE(r.err.contains(QStringLiteral("Failed: "))) << r.err.toStdString();
+                 }});
+
+    c.push_back({"RipNeverWritesThroughALinkAtATrackName",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     QFile::link(QStringLiteral("../outside/nothing.mp3"),
+                                 w.path("out/Korvalin_CDRip_Track1.mp3"));
+                     return w.ripOf({1, 1}, o);
+                 },
+                 0,
+                 {},
+                 {QStringLiteral("^out/Korvalin_CDRip_[a-z0-9]{3}_Track1\\.mp3$"),
+                  QStringLiteral("^out/Korvalin_CDRip_[a-z0-9]{3}_Track2\\.mp3$")},
+                 {},
+                 [](const World& w, const RunResult&) {
+                     EXPECT_FALSE(QFileInfo::exists(w.path("outside/nothing.mp3")));
+                 }});
+
+    // What is not a regular file is never opened as an input or settings: a
+    // FIFO would block the open for good.
+    const auto makeFifo = [](const QString& path) {
+        QFile::remove(path);
+        ::mkfifo(QFile::encodeName(path).constData(), 0644);
+    };
+    c.push_back({"FifoAsARipSourceIsRefused",
+                 {},
+                 [makeFifo](World& w, RunOptions& o) {
+                     makeFifo(w.path("src/fifo.cue"));
+                     setRipSource(o, w.path("src/fifo.cue"));
+                     return QStringList{};
+                 },
+                 -1,
+                 {},
+                 {},
+                 {}});
+    c.push_back({"FifoBesideACueIsRefused",
+                 {},
+                 [makeFifo](World& w, RunOptions& o) {
+                     w.ripOf({1}, o);
+                     makeFifo(w.path("src/disc.bin"));
+                     return QStringList{};
+                 },
+                 -1,
+                 {},
+                 {},
+                 {}});
+    for (const bool link : {false, true}) {
+        c.push_back(
+            {link ? "SettingsFileThatIsALinkIsKeptAside" : "SettingsFileThatIsAFifoIsKeptAside",
+             {},
+             [makeFifo, link](World& w, RunOptions&) {
+                 if (link) {
+                     writeFile(w.path("outside/notes.txt"), "my notes\r\nsecond line\n");
+                     QFile::remove(w.path("app/kv.ini"));
+                     QFile::link(QStringLiteral("../outside/notes.txt"), w.path("app/kv.ini"));
+                 } else {
+                     makeFifo(w.path("app/kv.ini"));
+                 }
+                 return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
+             },
+             0,
+             {},
+             {QStringLiteral("^src/film\\.mkv$")},
+             {},
+             [link](const World& w, const RunResult& r) {
+                 EXPECT_EQ(r.err.count(QStringLiteral("could not be read as a settings file")), 1)
+                     << r.err.toStdString();
+                 const QFileInfo bad(w.path("app/kv.ini.bad"));
+                 EXPECT_TRUE(link ? bad.isSymLink() : !bad.isFile() && bad.exists());
+                 EXPECT_TRUE(isPlainFile(w.path("app/kv.ini")));
+             }});
+    }
+
+    // Hung tools are stopped after the silence limit, and no tool outlives
+    // the program.
+    c.push_back({"HungDownloaderIsStopped",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.settings({QStringLiteral("OutputFolder=") + w.path("out/")});
+                     const QString address = w.serve(QStringLiteral("clip.mp4"));
+                     w.hungTool("youtube-dl");
+                     o.environment = {QStringLiteral("KORVALIN_SILENCE_LIMIT=3")};
+                     return QStringList{address};
+                 },
+                 -1,
+                 {QStringLiteral("^srv/")},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.out.contains(QStringLiteral("Failed: "))) << r.out.toStdString();
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
+    c.push_back({"HungLameInARipIsStopped",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.hungTool("lame");
+                     o.environment = {QStringLiteral("KORVALIN_SILENCE_LIMIT=3")};
+                     return w.ripOf({5, 5}, o);
+                 },
+                 -1,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.err.contains(QStringLiteral("Failed: "))) << r.err.toStdString();
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
+    c.push_back({"SigtermDuringARipWithHungEncodersLeavesNoEncoder",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     w.hungTool("lame");
+                     o.interruption = {SIGTERM, [] { return hungToolsRunning() > 0; }};
+                     return w.ripOf({5, 5}, o);
+                 },
+                 128 + SIGTERM,
+                 {},
+                 {},
+                 {},
+                 [](const World&, const RunResult& r) {
+                     EXPECT_TRUE(r.interrupted);
+                     QThread::msleep(200);
+                     EXPECT_EQ(hungToolsRunning(), 0);
+                 }});
+
     c.push_back({"NewlineInANameCannotFakeAResultLine",
                  {},
                  [](World& w, RunOptions&) {
@@ -564,6 +1034,10 @@ std::vector<SafetyCase> cases() {
     return c;
 }
 
+void PrintTo(const SafetyCase& sc, std::ostream* os) {
+    *os << sc.name;
+}
+
 class Safety : public ::testing::TestWithParam<SafetyCase> {};
 
 TEST_P(Safety, UserFilesStayAndOnlyFinishedWorkAppears) {
@@ -573,8 +1047,9 @@ TEST_P(Safety, UserFilesStayAndOnlyFinishedWorkAppears) {
     w.settings(sc.settings);
     RunOptions options;
     const QStringList files = sc.prepare(w, options);
-    for (const QString& f : files)
-        ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : files) {
+        ASSERT_TRUE(f.contains(QStringLiteral("://")) || QFileInfo::exists(f)) << f.toStdString();
+    }
     const QStringList skip = {QStringLiteral("app"), QStringLiteral("fake-encoder")};
     const test::Snapshot before = test::takeSnapshot(w.root, skip);
 
@@ -588,10 +1063,11 @@ TEST_P(Safety, UserFilesStayAndOnlyFinishedWorkAppears) {
         if (!sc.mayChange.contains(path))
             userChange.bytesChanged += before.value(path).size;
     printFigures(sc.name, before, userChange);
-    if (sc.status >= 0)
+    if (sc.status >= 0) {
         EXPECT_EQ(r.status, sc.status) << r.out.toStdString() << r.err.toStdString();
-    else
+    } else if (sc.status == -1) {
         EXPECT_NE(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+    }
 
     for (const QString& path : change.changed)
         EXPECT_TRUE(sc.mayChange.contains(path)) << "changed or lost: " << path.toStdString();
