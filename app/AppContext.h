@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace kv {
@@ -36,6 +38,9 @@ struct AppContext {
     // The downloader's runner (`cpD`).
     ToolRunner* downloadRunner = nullptr;
     std::function<void()> captureArchiveSettings = {}; // puts the archive settings on the archiver
+    // A short word on what a click did, for the window's hint line (none in
+    // batch mode).
+    std::function<void(const QString&)> notice = {};
 };
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "app/ProgramVersion.h"
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
+#include "download/DownloadButton.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -227,7 +228,7 @@ void Korvalin::installHandlers() {
     });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
-    panel_.DownloadBtn.setHandler([this] { downloadBtnClick(ctx_); });
+    panel_.DownloadBtn.setHandler([this] { downloadBtnPressed(ctx_); });
     installLinkButtons(ctx_);
 }
 
