@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace kv {
@@ -40,6 +42,9 @@ struct AppContext {
     // The window's own memory; a job's view has none, so no job step can
     // read or change it.
     WindowSession* session = nullptr;
+    // A short word on what a click did, for the window's hint line (none in
+    // batch mode).
+    std::function<void(const QString&)> notice = {};
 };
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "app/MessageSink.h"
 #include "app/RunLog.h"
 #include "app/SettingsKeys.h"
+#include "app/TextLines.h"
 #include "app/Windows1252.h"
 #include "state/PanelModel.h"
 
@@ -50,35 +51,6 @@ bool isComment(const QString& line) {
     return line.startsWith(QLatin1Char('\''));
 }
 
-QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(bytes);
-}
-
-// Lines as the 8-bit text readers of the old platform split them: CR LF, LF
-// or a lone CR ends a line; a final line break adds no empty line.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    QString current;
-    bool pending = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            pending = false;
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        current.append(c);
-        pending = true;
-    }
-    if (pending)
-        lines.append(current);
-    return lines;
-}
-
 } // namespace
 
 const QString& languageFileErrorMessage() {
@@ -90,12 +62,8 @@ const QString& languageFileErrorMessage() {
 // ---- Reading language files ------------------------------------------------
 
 QString decodeLanguageFileBytes(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    if (std::optional<QString> marked = decodeByByteOrderMark(bytes))
+        return *marked;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -117,7 +85,7 @@ QStringList readLanguageFileLines(const QString& path, bool* ok) {
         file.error() == QFileDevice::NoError && bytes.size() <= kMaxLanguageFileSize;
     if (ok)
         *ok = readOk;
-    return readOk ? splitLines(decodeLanguageFileBytes(bytes)) : QStringList{};
+    return readOk ? splitTextLines(decodeLanguageFileBytes(bytes)) : QStringList{};
 }
 
 // ---- The table --------------------------------------------------------------

@@ -40,6 +40,11 @@ CutForm::CutForm(AppContext& ctx, CutPlayer& player, MessageSink& refusals)
     OkBtn.setCaption(QStringLiteral("Ok"));
     StartImg.setHint(QStringLiteral("Lock the start time"));
     StopImg.setHint(QStringLiteral("Lock the end time"));
+    btSetStart.setCaption(QStringLiteral("Set start here"));
+    btSetEnd.setCaption(QStringLiteral("Set end here"));
+    PositionLbl.setCaption(kNoTime + QStringLiteral(" / ") + kNoTime);
+    btSetStart.setHandler([this] { setStartHereClick(); });
+    btSetEnd.setHandler([this] { setEndHereClick(); });
     PlayerNotice.setVisible(false);
     tbTimeline.setRange(0, 0);
     btStart.setHandler([this] { btStartClick(); });
@@ -89,8 +94,11 @@ void CutForm::btPauseClick() {
 void CutForm::timer1Timer() {
     refreshing_ = true;
     const qint64 position = wholeSeconds(player_.positionMs());
-    tbTimeline.setRange(0, double(wholeSeconds(player_.durationMs())));
+    const qint64 duration = wholeSeconds(player_.durationMs());
+    tbTimeline.setRange(0, double(duration));
     tbTimeline.setValue(double(position));
+    PositionLbl.setCaption(secondsToTimeText(position) + QStringLiteral(" / ") +
+                           secondsToTimeText(duration));
     if (!startLocked())
         StartEdit.setText(secondsToTimeText(position));
     if (!stopLocked())
@@ -111,6 +119,16 @@ void CutForm::stopImgClick() {
     setLocked(StopEdit, StopImg, !stopLocked());
 }
 
+void CutForm::setStartHereClick() {
+    StartEdit.setText(secondsToTimeText(wholeSeconds(player_.positionMs())));
+    setLocked(StartEdit, StartImg, true);
+}
+
+void CutForm::setEndHereClick() {
+    StopEdit.setText(secondsToTimeText(wholeSeconds(player_.positionMs())));
+    setLocked(StopEdit, StopImg, true);
+}
+
 bool CutForm::startLocked() const {
     return !StartEdit.enabled();
 }
@@ -122,6 +140,14 @@ bool CutForm::stopLocked() const {
 void CutForm::setLocked(Control& field, Control& image, bool locked) {
     field.setEnabled(!locked);
     image.setChecked(locked);
+    // The hint says what a click does now.
+    const bool start = &image == &StartImg;
+    if (locked)
+        image.setHint(start ? QStringLiteral("Unlock the start time")
+                            : QStringLiteral("Unlock the end time"));
+    else
+        image.setHint(start ? QStringLiteral("Lock the start time")
+                            : QStringLiteral("Lock the end time"));
 }
 
 QString CutForm::refusal(const QString& start, const QString& stop) const {
@@ -143,6 +169,11 @@ QString CutForm::refusal(const QString& start, const QString& stop) const {
 bool CutForm::okBtnClick() {
     const QString start = confirmedTime(StartEdit);
     const QString stop = confirmedTime(StopEdit);
+    // Both fields followed the picture to one time: nothing was marked.
+    if (!startLocked() && !stopLocked() && start == stop) {
+        player_.stop();
+        return true;
+    }
     if (const QString refused = refusal(start, stop); !refused.isEmpty()) {
         refusals_.show(refused, MessageSink::Icon::Error);
         return false;

@@ -38,8 +38,14 @@ public:
     void tbTimelineChange();
     void startImgClick();
     void stopImgClick();
-    // OK: true when the times were stored and the window is to close; false
-    // when they were refused (a message says why) and it stays open.
+    // "Set start here" / "Set end here": the field takes the player's
+    // position and is locked there.
+    void setStartHereClick();
+    void setEndHereClick();
+    // OK: true when the window is to close, with the times stored (or with
+    // nothing stored when neither field is locked and both show one time:
+    // nothing was marked to cut); false when they were refused (a message
+    // says why) and it stays open.
     bool okBtnClick();
     // Closed by the title bar or Escape: stores nothing, and the sound stops
     // with the picture instead of playing on behind a hidden window.
@@ -65,6 +71,10 @@ public:
     // Checked while its field is locked.
     Control StartImg{QStringLiteral("StartImg"), Control::Kind::Image};
     Control StopImg{QStringLiteral("StopImg"), Control::Kind::Image};
+    // The position and the duration as text beside the track bar.
+    Control PositionLbl{QStringLiteral("PositionLbl"), Control::Kind::Label};
+    Control btSetStart{QStringLiteral("btSetStart"), Control::Kind::Button};
+    Control btSetEnd{QStringLiteral("btSetEnd"), Control::Kind::Button};
     // Shown instead of a silent black picture when the player cannot play.
     Control PlayerNotice{QStringLiteral("PlayerNotice"), Control::Kind::Label};
     Control& StartEdit;

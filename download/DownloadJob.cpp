@@ -190,7 +190,9 @@ void DownloadJob::terminate(int) {
     result.downloadOnly = entryWantsDownloadOnly();
 
     if (downloadFailed_) {
-        ctx_.log.add(QStringLiteral(" ") + result.errorText);
+        // The downloader's own line goes to the log as it came.
+        ctx_.log.add(result.errorText == errorText_ ? result.errorText
+                                                    : QStringLiteral(" ") + result.errorText);
         removePartialFiles();
         if (!result.stopped)
             ctx_.messages.show(result.errorText, MessageSink::Icon::Error);

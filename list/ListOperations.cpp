@@ -38,14 +38,23 @@ int lineWidth(ConversionList& list, const QString& text) {
 
 } // namespace
 
+QString alreadyInListNotice(const QString& line) {
+    // A file by its name, an address whole.
+    const QString name = line.contains(QLatin1String("://")) ? line : QFileInfo(line).fileName();
+    return QStringLiteral("Already in the list: ") + (name.isEmpty() ? line : name);
+}
+
 bool addVideoFile(AppContext& ctx, const QString& givenPath) {
     ConversionList* list = ctx.list;
     if (!list)
         return false;
     const bool online = ctx.session && ctx.session->OnlinePending;
     const QString path = online ? givenPath : absoluteEntryPath(givenPath);
-    if (list->containsLine(path))
+    if (list->containsLine(path)) {
+        if (ctx.notice)
+            ctx.notice(alreadyInListNotice(path));
         return false;
+    }
     if (!online) {
         if (!QFileInfo(path).isFile())
             return false;

@@ -14,10 +14,14 @@ struct TData;
 
 // AddVideoFile: adds one entry for a path (or, while OnlinePending, an
 // address). A relative path is made absolute against the current folder.
-// Duplicates, missing files and unsupported extensions are refused silently. A local file is
+// Missing files and unsupported extensions are refused silently, a duplicate
+// with a notice (alreadyInListNotice). A local file is
 // analysed first; the entry is added even when the analysis found it unreadable. True when an entry
 // was added.
 bool addVideoFile(AppContext& ctx, const QString& givenPath);
+
+// The notice for a file or address the list holds already.
+QString alreadyInListNotice(const QString& line);
 
 // AddListLine: appends the entry, widens the scroll width for its line and
 // selects it. Returns its index.

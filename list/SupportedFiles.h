@@ -6,9 +6,11 @@ namespace kv {
 
 class LanguageTable;
 
-// The supported-pattern text: "|" + the 62 video patterns + ";" + the 59
-// audio patterns. It is the pattern part of the open dialog's filter and the
-// text the extension check searches. ("amr−nb" and "amr−wb" are written
+// The supported-pattern text: "|" + the 62 video patterns and 7 more + ";" +
+// the 59 audio patterns and 13 more (common formats the tools read: each
+// group keeps its given patterns in order, the new ones at its end). It is
+// the pattern part of the open dialog's filter and the text the extension
+// check searches. ("amr−nb" and "amr−wb" are written
 // with the minus sign U+2212, as the program always had them.)
 const QString& supportedPatternText();
 

@@ -16,6 +16,7 @@
 #include "audio/AudioConversion.h"
 #include "audio/AudioJobKind.h"
 #include "audio/rip/PipeChild.h"
+#include "download/DownloadButton.h"
 #include "download/Downloads.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
@@ -249,7 +250,7 @@ void Korvalin::installHandlers() {
     });
     panel_.ConvertStopBtn.setHandler([this] { queue_->convertStopBtnClick(); });
     panel_.MainControlBoard.setHandler([this] { queue_->convertStopBtnClick(); });
-    panel_.DownloadBtn.setHandler([this] { downloadBtnClick(ctx_); });
+    panel_.DownloadBtn.setHandler([this] { downloadBtnPressed(ctx_); });
     installLinkButtons(ctx_);
 }
 

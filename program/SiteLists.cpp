@@ -1,5 +1,6 @@
 #include "program/SiteLists.h"
 
+#include "app/TextLines.h"
 #include "state/PanelModel.h"
 
 #include <QFile>
@@ -10,14 +11,11 @@ namespace {
 
 void replaceBy(Control& box, const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = line.trimmed();
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    box.setItems(lines);
+    // Every line is an entry as written: an empty one never matches, one
+    // with blanks matches only with them.
+    box.setItems(codePageTextLines(file.readAll()));
 }
 
 } // namespace

@@ -128,6 +128,7 @@ bool GuiSession::start(const QStringList& files) {
     PanelModel& panel = core.panel();
     AppContext& ctx = core.context();
 
+    ctx.notice = [&window](const QString& text) { window.showNotice(text); };
     QObject::connect(&window, &MainWindow::filesDropped, &core, &Korvalin::filesDropped);
     QObject::connect(&window, &MainWindow::listDoubleClicked, &core, [&core, &ctx] {
         // Opening analyses the entry in the job state that a running
@@ -211,8 +212,12 @@ bool GuiSession::start(const QStringList& files) {
     CdRip& rip = parts_->rip;
     rip.setBusyCursor = core.list().hooks.setBusyCursor;
     panel.ConvertAudioCDBtn.setHandler([&rip, &window] {
-        if (!rip.ripping())
-            rip.convertAudioCDBtnClick(chooseRipSource(rip.enumarateDrives(), &window));
+        if (rip.ripping())
+            return;
+        // A cancelled chooser does nothing.
+        const QString source = chooseRipSource(rip.enumarateDrives(), &window);
+        if (!source.isEmpty())
+            rip.convertAudioCDBtnClick(source);
     });
     panel.RipStopBtn.setHandler([&rip] { rip.ripStopBtnClick(); });
     panel.PasswordBtn.setHandler([&ctx, &window] { showPasswordDialog(ctx, &window); });

@@ -5,9 +5,14 @@
 #include "ui/RoundButtonFace.h"
 #include "ui/ShellAnimator.h"
 #include "ui/WindowLook.h"
+#include "ui/shell/PassSummary.h"
+#include "ui/shell/StateHints.h"
 #include "ui/shell/WindowPlacement.h"
+#include "ui/widgets/CaptionUnderPicture.h"
 #include "ui/widgets/ControlTexts.h"
 #include "ui/widgets/ControlWidget.h"
+#include "ui/widgets/EmptyListHint.h"
+#include "ui/widgets/ListEntryDelegate.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -92,14 +98,21 @@ constexpr int kRowLeft = 12;
 constexpr int kRowWidth = 399;
 constexpr int kArchiveTop = 308;
 constexpr int kRipTop = 352;
+constexpr int kRipHeight = 68;
 constexpr int kHintTop = 422;
 constexpr int kSideMargin = 10;
 constexpr int kActionWidth = 92;
-constexpr int kActionHeight = 32;
+constexpr int kActionHeight = 42;
+constexpr int kActionGap = 8;
+// The pictures of the captioned buttons: on the sides, on the board.
+constexpr int kActionIconSide = 22;
+constexpr int kBoardIconSide = 20;
 constexpr int kLinkTop = 458;
 constexpr int kDonateTop = 476;
 constexpr int kHandleWidth = 151;
 constexpr int kHandleHeight = 19;
+// How long a notice stays in the hint line.
+constexpr int kNoticeMs = 8000;
 
 QVBoxLayout* column(QWidget* parent) {
     auto* layout = new QVBoxLayout(parent);
@@ -110,10 +123,20 @@ QVBoxLayout* column(QWidget* parent) {
 
 // Marks a widget for a rule of the window's style sheet; the mark comes
 // after the widget was styled, so it is styled again.
-void markStyle(QWidget* w, const char* mark) {
-    w->setProperty(mark, true);
+void markStyle(QWidget* w, const char* mark, bool on = true) {
+    w->setProperty(mark, on);
     w->style()->unpolish(w);
     w->style()->polish(w);
+}
+
+// A short caption under a face button's picture: the language table's
+// caption when it has one, else our own word for it.
+void captionUnderPicture(QWidget* w, int iconSide) {
+    auto* button = qobject_cast<QPushButton*>(w);
+    if (!button || button->icon().isNull())
+        return;
+    button->setIconSize(QSize(iconSide, iconSide));
+    new CaptionUnderPicture(button, buttonText(w->objectName()));
 }
 
 // A group of related settings on a panel.
@@ -158,7 +181,12 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
     buildHiddenControls();
     setTabOrder();
 
-    shell_.centre = [this] { centreOnWorkArea(); };
+    // Centred at the size the slide ends with: the last step and the stop
+    // can fall in one frame, before the frame has resized the window.
+    shell_.centre = [this] {
+        applyGeometry();
+        centreOnWorkArea();
+    };
     shell_.dropFocus = [this] {
         if (QWidget* focused = focusWidget())
             focused->clearFocus();
@@ -173,6 +201,50 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
         if (QWidget* w = findChild<QWidget*>(opener->name()))
             w->installEventFilter(this);
     nameSettingsPanels();
+    // The hints follow the list, the pass and the list's slide.
+    for (Control* c :
+         {&panel_.ConvertBtn, &panel_.ConvertStopBtn, &panel_.lbVideoFiles, &panel_.FileListBtn})
+        followControl(*c, this, [this] { followStateHints(); });
+    followStateHints();
+}
+
+void MainWindow::followStateHints() {
+    const FaceState state{panel_.lbVideoFiles.count(), panel_.ConvertStopBtn.visible(),
+                          shell_.geometry().listTop == kListShownTop};
+    const auto show = [](QWidget* w, const QString& hint) {
+        const QString tip = displayedHint(hint);
+        if (w->toolTip() == tip)
+            return;
+        w->setToolTip(tip);
+        w->setAccessibleDescription(tip);
+        w->window()->update();
+    };
+    show(convertButton_, convertHint(panel_.ConvertBtn.hint(), state));
+    show(listHandle_, listHandleHint(panel_.FileListBtn.hint(), state));
+    followHintLine();
+}
+
+void MainWindow::showNotice(const QString& text) {
+    notice_ = text;
+    if (text.isEmpty())
+        noticeTimer_->stop();
+    else
+        noticeTimer_->start();
+    followHintLine();
+}
+
+void MainWindow::followHintLine() {
+    // A notice wins over the waiting button's own hint for a few seconds.
+    const bool notice = !notice_.isEmpty();
+    const QString text = notice ? notice_
+                         : panel_.ConvertBtn.visible()
+                             ? convertButton_->toolTip().section(QLatin1Char('\n'), 0, 0)
+                             : QString();
+    if (hintLine_->property("notice").toBool() != notice)
+        markStyle(hintLine_, "notice", notice);
+    hintLine_->setText(hintLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, kRowWidth));
+    hintLine_->setToolTip(text);
+    hintLine_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::nameSettingsPanels() {
@@ -220,14 +292,17 @@ void MainWindow::buildFace() {
     // The board of small buttons that the pointer on the convert button
     // brings up.
     QFrame* board = panelFrame(panel_.MainControlBoard, this);
+    board_ = board;
     board->setGeometry(kRowLeft, kBoardTop, kRowWidth, kBoardHeight);
+    board->installEventFilter(this);
     auto* boardLayout = new QHBoxLayout(board);
-    boardLayout->setContentsMargins(6, 6, 6, 6);
+    boardLayout->setContentsMargins(6, 3, 6, 3);
     boardLayout->setSpacing(6);
     for (Control* c : {&panel_.MakeSampleBtn, &panel_.MediaInfoBtn, &panel_.ConvertADiskFolderBtn,
                        &panel_.ConvertAudioCDBtn}) {
         QWidget* w = make(*c, board);
         markStyle(w, "hoverButton");
+        captionUnderPicture(w, kBoardIconSide);
         boardLayout->addWidget(w);
     }
 
@@ -237,15 +312,17 @@ void MainWindow::buildFace() {
     const QPair<Control*, QPoint> actions[] = {
         {&panel_.DownloadBtn, {kSideMargin, face.center().y() - kActionHeight / 2}},
         {&panel_.SetBtn,
-         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth, face.center().y() - 40}},
+         {clientWidth(kClosedWidth) - kSideMargin - kActionWidth,
+          face.center().y() - kActionGap / 2 - kActionHeight}},
         {&panel_.ASetBtn,
          {clientWidth(kClosedWidth) - kSideMargin - kActionWidth,
-          face.center().y() + 40 - kActionHeight}},
+          face.center().y() + kActionGap / 2}},
     };
     for (const auto& [c, at] : actions) {
         QWidget* w = make(*c, this);
         w->setGeometry(QRect(at, QSize(kActionWidth, kActionHeight)));
         markStyle(w, "action");
+        captionUnderPicture(w, kActionIconSide);
     }
 
     int left = kRowLeft;
@@ -257,6 +334,18 @@ void MainWindow::buildFace() {
     }
     donateButton_ = make(panel_.DonateBtn, this);
     markStyle(donateButton_, "link");
+
+    // The hint line under the face: what to do first, or what the last
+    // click did.
+    hintLine_ = new QLabel(this);
+    hintLine_->setObjectName(QStringLiteral("HintLine"));
+    hintLine_->setGeometry(kRowLeft, kHintTop, kRowWidth, 20);
+    hintLine_->setAlignment(Qt::AlignCenter);
+    hintLine_->setTextFormat(Qt::PlainText);
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    noticeTimer_->setInterval(kNoticeMs);
+    connect(noticeTimer_, &QTimer::timeout, this, [this] { showNotice({}); });
 
     // The one-line account of the last pass.
     auto* summary = new QFrame(this);
@@ -312,10 +401,10 @@ void MainWindow::buildProgressPanels() {
 
     // The CD rip.
     QFrame* rip = panelFrame(panel_.AProgressPnl, this);
-    rip->setGeometry(kRowLeft, kRipTop, kRowWidth, 60);
+    rip->setGeometry(kRowLeft, kRipTop, kRowWidth, kRipHeight);
     auto* rl = new QVBoxLayout(rip);
-    rl->setContentsMargins(8, 3, 8, 5);
-    rl->setSpacing(2);
+    rl->setContentsMargins(8, 2, 8, 3);
+    rl->setSpacing(1);
     rl->addLayout(centredRow(make(panel_.RipAInfoLbl, rip)));
     rl->addLayout(centredRow(make(panel_.AProgressLbl, rip)));
     auto* bottom = new QHBoxLayout;
@@ -323,7 +412,10 @@ void MainWindow::buildProgressPanels() {
     static_cast<QProgressBar*>(ripBar)->setTextVisible(false);
     ripBar->setFixedHeight(8);
     bottom->addWidget(ripBar, 1);
-    bottom->addWidget(make(panel_.RipStopBtn, rip));
+    // The button keeps the height its caption needs ("Cancel" was cut).
+    QWidget* ripStop = make(panel_.RipStopBtn, rip);
+    ripStop->setMinimumHeight(ripStop->sizeHint().height());
+    bottom->addWidget(ripStop);
     rl->addLayout(bottom);
 
     for (const Control* c : {&panel_.ConvertProgressLbl, &panel_.CProgressLbl, &panel_.AProgressLbl,
@@ -366,6 +458,13 @@ void MainWindow::buildVideoPanel() {
     spinRow->addWidget(plusLabel_);
     cardLayout(bitrate)->addLayout(spinRow);
     labelled(bitrate, nullptr, panel_.RoundBitrate);
+    // Rounding and the step act on the spin: they are usable when it is.
+    followControl(panel_.VBitrateSpin, bitrate, [this] {
+        panel_.RoundBitrate.setEnabled(panel_.VBitrateSpin.enabled());
+        panel_.PlusLbl.setEnabled(panel_.VBitrateSpin.enabled());
+    });
+    panel_.RoundBitrate.setEnabled(panel_.VBitrateSpin.enabled());
+    panel_.PlusLbl.setEnabled(panel_.VBitrateSpin.enabled());
     labelled(bitrate, nullptr, panel_.AutoBitrateBox);
     labelled(bitrate, nullptr, panel_.OriginalBitrateBox);
     first->addWidget(bitrate);
@@ -381,9 +480,10 @@ void MainWindow::buildVideoPanel() {
     QVBoxLayout* second = column(nullptr);
     QFrame* picture = card(videoPanel_);
     cardLayout(picture)->addWidget(make(panel_.ResizeLbl, picture));
+    // "Width:" names the drop-down of output widths, in front of it.
     auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(make(panel_.ResizeBox, picture), 1);
     widthRow->addWidget(make(panel_.WidthLbl, picture));
+    widthRow->addWidget(make(panel_.ResizeBox, picture), 1);
     cardLayout(picture)->addLayout(widthRow);
     labelled(picture, nullptr, panel_.DecombBox);
     labelled(picture, nullptr, panel_.NoCropBox);
@@ -491,8 +591,13 @@ void MainWindow::buildListPanel() {
     listRow->setContentsMargins(8, 0, 8, 0);
     listRow->addWidget(fileList_);
     layout->addLayout(listRow, 1);
-    if (auto* lb = qobject_cast<QListWidget*>(fileList_))
+    if (auto* lb = qobject_cast<QListWidget*>(fileList_)) {
         connect(lb, &QListWidget::itemDoubleClicked, this, &MainWindow::listDoubleClicked);
+        new EmptyListHint(lb, QStringLiteral("Drop files here or press +"));
+        lb->setItemDelegate(new ListEntryDelegate(lb));
+        // Delete removes the selected entries, as the delete button does.
+        lb->installEventFilter(this);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
@@ -514,6 +619,12 @@ void MainWindow::buildListPanel() {
 
     listHandle_ = make(panel_.FileListBtn, this);
     markStyle(listHandle_, "handle");
+    if (auto* handle = qobject_cast<QPushButton*>(listHandle_);
+        handle && !handle->icon().isNull()) {
+        handle->setIconSize(QSize(14, 14));
+        new CaptionUnderPicture(handle, buttonText(handle->objectName()),
+                                CaptionUnderPicture::Placement::Beside);
+    }
     listHandle_->resize(kHandleWidth, kHandleHeight);
 }
 
@@ -577,6 +688,14 @@ void MainWindow::applyGeometry() {
     minimizeButton_->raise();
     listPanel_->raise();
     listHandle_->raise();
+    // The pass summary stays in sight above the risen list; the board of
+    // hover buttons, when it comes, lies over it.
+    QWidget* summaryFrame = summary_->parentWidget();
+    const bool listUp = g.listTop < kListHiddenTop;
+    summaryFrame->move(kRowLeft,
+                       listUp ? kHandleShownTop - summaryFrame->height() - 2 : kArchiveTop);
+    board_->raise();
+    followStateHints();
 }
 
 void MainWindow::centreOnWorkArea() {
@@ -598,9 +717,10 @@ void MainWindow::showPassSummary(const QString& line, const QString& folder) {
         room -= openFolder_->sizeHint().width() + frame->layout()->spacing();
     // The elision counts advances, the label its text's bounding box, which
     // can be a pixel wider: narrow until the label fits.
+    const QString shown = shownSummaryLine({line, folder});
     int width = room;
     do {
-        summary_->setText(summary_->fontMetrics().elidedText(line, Qt::ElideMiddle, width--));
+        summary_->setText(summary_->fontMetrics().elidedText(shown, Qt::ElideMiddle, width--));
     } while (summary_->sizeHint().width() > room && width > 0);
     summary_->setToolTip(line);
     frame->setVisible(!line.isEmpty());
@@ -617,9 +737,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTipChange)
         nameSettingsPanels();
     if (watched == plusLabel_ && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && panel_.PlusLbl.enabled()) {
         panel_.PlusLbl.click();
         return true;
+    }
+    if (watched == fileList_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (panel_.DeleteFileFromTheListBtn.enabled())
+            panel_.DeleteFileFromTheListBtn.click();
+        return true;
+    }
+    if (watched == board_) {
+        if (event->type() == QEvent::Enter)
+            shell_.boardMouseEnter();
+        else if (event->type() == QEvent::Leave)
+            shell_.boardMouseLeave();
     }
     if (watched == convertButton_) {
         if (event->type() == QEvent::Enter) {
@@ -674,21 +806,43 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintWindowBackground(p, rect(), kPanelLeft);
-    // What to do first, in the convert button's own hint ("Open a file and
-    // convert!"), while the button waits.
-    if (convertButton_->isVisible()) {
-        const QString hint = convertButton_->toolTip().section(QLatin1Char('\n'), 0, 0);
-        QFont f = font();
-        f.setItalic(true);
-        p.setFont(f);
-        p.setPen(QColor(141, 150, 164));
-        p.drawText(QRect(kRowLeft, kHintTop, kRowWidth, 20), Qt::AlignCenter, hint);
-    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
+        showDropTarget(event->position().toPoint());
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+        showDropTarget(event->position().toPoint());
+    }
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    showDropTarget(std::nullopt);
+    QWidget::dragLeaveEvent(event);
+}
+
+bool MainWindow::overList(const QPoint& at) const {
+    const QPoint where = fileList_->mapFrom(this, at);
+    return fileList_->isVisible() && fileList_->rect().contains(where);
+}
+
+void MainWindow::showDropTarget(std::optional<QPoint> at) {
+    // A drop on the list joins it; anywhere else it converts at once: the
+    // one that will take the files lights up.
+    const bool list = at && overList(*at);
+    const bool convert = at && !list && panel_.ConvertBtn.visible();
+    for (const auto& [w, on] : {std::pair{fileList_, list}, std::pair{convertButton_, convert}}) {
+        if (w->property("dropTarget").toBool() != on) {
+            markStyle(w, "dropTarget", on);
+            w->update();
+        }
+    }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
@@ -697,10 +851,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
     }
-    const QPoint where = fileList_->mapFrom(this, event->position().toPoint());
-    const bool overList = fileList_->isVisible() && fileList_->rect().contains(where);
+    const bool onList = overList(event->position().toPoint());
+    showDropTarget(std::nullopt);
     event->acceptProposedAction();
-    Q_EMIT filesDropped(paths, overList);
+    Q_EMIT filesDropped(paths, onList);
 }
 
 } // namespace kv

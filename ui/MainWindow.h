@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace kv {
 
@@ -34,6 +36,9 @@ public:
     // The one line that tells how the last pass went; `folder` is offered
     // to be opened (none when empty).
     void showPassSummary(const QString& line, const QString& folder);
+    // A short word on what the last click did, in the hint line for a few
+    // seconds (empty: back to the hint).
+    void showNotice(const QString& text);
 
 Q_SIGNALS:
     void filesDropped(const QStringList& paths, bool overList);
@@ -43,6 +48,8 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,6 +68,11 @@ private:
     void setTabOrder();
     void applyGeometry();
     void followProgress();
+    void followStateHints();
+    void followHintLine();
+    bool overList(const QPoint& at) const;
+    // Lights up what a drop at `at` goes to (nothing when none).
+    void showDropTarget(std::optional<QPoint> at);
     void nameSettingsPanels();
 
     PanelModel& panel_;
@@ -68,6 +80,7 @@ private:
     ShellAnimator* animator_ = nullptr;
     QWidget* fileList_ = nullptr;
     QWidget* convertButton_ = nullptr;
+    QWidget* board_ = nullptr;
     QWidget* videoPanel_ = nullptr;
     QWidget* audioPanel_ = nullptr;
     QWidget* listPanel_ = nullptr;
@@ -78,6 +91,9 @@ private:
     QWidget* plusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLabel* hintLine_ = nullptr;
+    QTimer* noticeTimer_ = nullptr;
+    QString notice_;
     QPushButton* openFolder_ = nullptr;
     QString summaryFolder_;
     QPoint dragOffset_;

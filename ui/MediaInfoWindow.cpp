@@ -76,12 +76,12 @@ MediaInfoWindow::MediaInfoWindow(MediaInfoForm& form, Dialogs dialogs, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The tool strip, light grey.
+    // The tool strip, a shade off the program's background.
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("Panel1"));
     strip->setAutoFillBackground(true);
     QPalette stripPalette = strip->palette();
-    stripPalette.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    stripPalette.setColor(QPalette::Window, stripPalette.color(QPalette::AlternateBase));
     strip->setPalette(stripPalette);
     auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(4, 8, 4, 8);
@@ -138,7 +138,6 @@ MediaInfoWindow::MediaInfoWindow(MediaInfoForm& form, Dialogs dialogs, QWidget* 
     saveButton_->setToolTip(texts.saveHint);
     sendInfoButton_->setToolTip(texts.sendHint);
     copyButton_->setToolTip(QStringLiteral("Copy the information"));
-    sendLabel_->setText(texts.sendLabel);
     sendButton_->setText(texts.sendButton);
     cancelButton_->setText(texts.cancelButton);
 
@@ -180,6 +179,8 @@ void MediaInfoWindow::mirror() {
     if (emailEdit_->text() != form_.emailText())
         emailEdit_->setText(form_.emailText());
     sendButton_->setEnabled(!form_.sending());
+    if (sendLabel_->text() != form_.sendPanelText())
+        sendLabel_->setText(form_.sendPanelText());
     if (sendPanel_->isVisible() != form_.sendPanelVisible()) {
         sendPanel_->setVisible(form_.sendPanelVisible());
         if (form_.sendPanelVisible()) {

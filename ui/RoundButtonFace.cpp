@@ -39,8 +39,10 @@ void RoundButtonFace::paint() {
     const bool hover = button_->underMouse();
     const bool enabled = button_->isEnabled();
     QColor base = enabled ? colour_ : QColor(110, 116, 124);
-    if (hover && !pressed)
-        base = base.lighter(112);
+    // Files dragged over it: lit up, as under the pointer but more.
+    const bool dropTarget = button_->property("dropTarget").toBool();
+    if ((hover || dropTarget) && !pressed)
+        base = base.lighter(dropTarget ? 125 : 112);
     if (pressed)
         base = base.darker(118);
 
@@ -104,6 +106,12 @@ void RoundButtonFace::paint() {
     p.setPen(QColor(255, 255, 255, enabled ? 235 : 150));
     const QRectF textRect(disc.left(), c.y() + g * 1.25, disc.width(), disc.height() * 0.16);
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, button_->text());
+
+    if (dropTarget) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(222, 255, 160), 3));
+        p.drawEllipse(outer.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
 
     if (button_->hasFocus()) {
         p.setBrush(Qt::NoBrush);

@@ -1,8 +1,10 @@
 #include "ui/WindowLook.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 namespace kv {
@@ -51,6 +53,7 @@ QListWidget, QLineEdit, QAbstractSpinBox {
     selection-color: #10140a;
 }
 QListWidget { border: 1px solid #3a4250; border-radius: 4px; }
+QListWidget[dropTarget="true"] { border: 2px solid #9ad63a; background-color: #1f2a18; }
 QLineEdit:disabled, QAbstractSpinBox:disabled, QLineEdit:read-only { color: #8d96a4; }
 QGroupBox { border: none; margin-top: 0; padding-top: 0; }
 QPushButton {
@@ -93,20 +96,42 @@ QPushButton[link="true"] {
 QPushButton[link="true"]:hover { color: #79bf00; }
 QPushButton[listButton="true"] { color: rgb(121, 191, 0); }
 QPushButton[listButton="true"]:disabled { color: #56702c; }
-QLabel[faint="true"] { color: #8d96a4; }
+QLabel[faint="true"] { color: #a3acb9; }
 QLabel#PlusLbl { color: #9ad63a; }
+QLabel#HintLine { color: #a3acb9; font-style: italic; }
+QLabel#HintLine[notice="true"] { color: #f0f4f8; font-style: normal; font-weight: bold; }
 QProgressBar {
     background: #1a1e25;
     border: 1px solid #3a4250;
     border-radius: 4px;
 }
 QProgressBar::chunk { background: #79bf00; border-radius: 3px; }
+QToolTip {
+    color: #141414;
+    background: #fafaf5;
+    border: 1px solid #8d96a4;
+}
+QRadioButton::indicator {
+    width: 12px;
+    height: 12px;
+    border: 1px solid #8d96a4;
+    border-radius: 7px;
+    background: #181c24;
+}
+QRadioButton::indicator:checked {
+    border-color: #79bf00;
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+                                stop:0 #79bf00, stop:0.5 #79bf00, stop:0.62 #181c24, stop:1 #181c24);
+}
+QRadioButton::indicator:disabled { border-color: #4a5466; }
+QRadioButton::indicator:checked:disabled {
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+                                stop:0 #56702c, stop:0.5 #56702c, stop:0.62 #181c24, stop:1 #181c24);
+}
 )";
 
-} // namespace
-
-void applyWindowLook(QWidget* window) {
-    QPalette pal = window->palette();
+QPalette programPalette() {
+    QPalette pal = QApplication::style()->standardPalette();
     pal.setColor(QPalette::Window, QColor(31, 36, 46));
     pal.setColor(QPalette::WindowText, QColor(232, 236, 241));
     pal.setColor(QPalette::Base, QColor(24, 28, 36));
@@ -121,8 +146,30 @@ void applyWindowLook(QWidget* window) {
     pal.setColor(QPalette::PlaceholderText, QColor(125, 134, 148));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QColor(125, 134, 148));
-    window->setPalette(pal);
-    window->setStyleSheet(QString::fromLatin1(kStyle));
+    pal.setColor(QPalette::Light, QColor(74, 84, 102));
+    pal.setColor(QPalette::Midlight, QColor(62, 70, 86));
+    pal.setColor(QPalette::Mid, QColor(44, 50, 62));
+    pal.setColor(QPalette::Dark, QColor(18, 21, 27));
+    pal.setColor(QPalette::Shadow, QColor(8, 9, 12));
+    pal.setColor(QPalette::Link, QColor(154, 214, 58));
+    pal.setColor(QPalette::LinkVisited, QColor(154, 214, 58));
+    return pal;
+}
+
+} // namespace
+
+void applyProgramLook() {
+    // One style everywhere: the platform's own would paint the dialogs in
+    // its light colours under our light text.
+    if (QApplication::style()->name() != QStringLiteral("fusion"))
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(programPalette());
+    qApp->setStyleSheet(QString::fromLatin1(kStyle));
+}
+
+void applyWindowLook(QWidget* window) {
+    applyProgramLook();
+    window->setPalette(QApplication::palette());
 }
 
 void paintWindowBackground(QPainter& p, const QRect& rect, int panelLeft) {

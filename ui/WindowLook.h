@@ -7,8 +7,10 @@ class QWidget;
 
 namespace kv {
 
-// The main window's colours: a dark face with the program's green, set on
-// the window so that every control inside follows.
+// The program's colours: a dark face with the program's green, set on the
+// application so that every window and dialog (message boxes, file
+// dialogs) follows, not only the controls inside the main window.
+void applyProgramLook();
 void applyWindowLook(QWidget* window);
 
 // The face (left of `panelLeft`) and the settings panels' background, with

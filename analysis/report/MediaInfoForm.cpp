@@ -89,6 +89,16 @@ QString MediaInfoForm::copyText() const {
     return savedLines().join(QLatin1Char('\n'));
 }
 
+QString MediaInfoForm::sendPanelText() const {
+    if (sending())
+        return texts_.sendLabel;
+    if (!readUploadSettings(ctx_.settings).configured())
+        return sendingNotConfiguredMessage();
+    return QStringLiteral("Send uploads this information to the Korvalin server. All of this is "
+                          "done anonymously. If you would like a response, please enter your "
+                          "email address.");
+}
+
 void MediaInfoForm::sendInfoToMeBtnClick() {
     sendPanelVisible_ = true;
     Q_EMIT changed();

@@ -66,6 +66,10 @@ public:
     // The saved form as one text, for the clipboard.
     QString copyText() const;
 
+    // The send panel's words for the moment: what Send will do, that no
+    // server is set, or (the language table's) that the upload runs.
+    QString sendPanelText() const;
+
     void sendInfoToMeBtnClick();
     void cancelSendBtnClick();
     // SendInfoBtnClick: writes the SendInfo file beside the program and

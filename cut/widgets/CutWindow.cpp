@@ -69,7 +69,11 @@ QToolButton* lockButton(Control& c, const QString& accessibleName, QWidget* pare
     lock->setAutoRaise(true);
     lock->setAccessibleName(accessibleName);
     lock->setToolTip(c.hint());
-    const auto sync = [&c, lock] { lock->setChecked(c.checked()); };
+    // The hint says what a click does now (lock or unlock).
+    const auto sync = [&c, lock] {
+        lock->setChecked(c.checked());
+        lock->setToolTip(c.hint());
+    };
     sync();
     followControl(c, lock, sync);
     QObject::connect(lock, &QToolButton::clicked, lock, [&c, sync] {
@@ -148,7 +152,11 @@ void CutWindow::build() {
     notice->setStyleSheet(QStringLiteral("color: rgb(255, 153, 0);"));
     top->addWidget(notice);
 
-    top->addWidget(timeline(form_.tbTimeline, this));
+    auto* track = new QHBoxLayout;
+    track->addWidget(timeline(form_.tbTimeline, this), 1);
+    // Where the picture is, of how long, in words beside the bar.
+    track->addWidget(label(form_.PositionLbl, this));
+    top->addLayout(track);
 
     auto* row = new QHBoxLayout;
     row->addWidget(button(form_.btStart, this));
@@ -157,15 +165,26 @@ void CutWindow::build() {
     row->addWidget(new QLabel(QStringLiteral("Start"), this));
     row->addWidget(timeField(form_.StartEdit, QStringLiteral("Start time"), this));
     row->addWidget(lockButton(form_.StartImg, QStringLiteral("Lock start time"), this));
+    row->addWidget(button(form_.btSetStart, this));
     row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("End"), this));
     row->addWidget(timeField(form_.StopEdit, QStringLiteral("End time"), this));
     row->addWidget(lockButton(form_.StopImg, QStringLiteral("Lock end time"), this));
+    row->addWidget(button(form_.btSetEnd, this));
     row->addStretch(1);
+    top->addLayout(row);
+
+    auto* answers = new QHBoxLayout;
+    answers->addStretch(1);
     QPushButton* ok = button(form_.OkBtn, this);
     ok->setAutoDefault(false);
-    row->addWidget(ok);
-    top->addLayout(row);
+    answers->addWidget(ok);
+    // Cancel beside Ok: closes and stores nothing, as the title bar does.
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(cancel, &QPushButton::clicked, this, &CutWindow::reject);
+    answers->addWidget(cancel);
+    top->addLayout(answers);
     form_.OkBtn.setHandler([this] {
         if (form_.okBtnClick())
             accept();

@@ -223,12 +223,41 @@ const RuleCase kRules[] = {
          EXPECT_EQ(r.entry().StopTime, "00:00:00");
          EXPECT_TRUE(r.player.playing); // still open, still playing
      }},
-    {"EndEqualToStartIsRefused",
+    {"EndEqualToALockedStartIsRefused",
      [](Rig& r) {
          r.form.StartEdit.setText("00:01:00");
          r.form.StopEdit.setText("00:01:00");
+         r.form.startImgClick();
          EXPECT_FALSE(r.form.okBtnClick());
          EXPECT_EQ(r.refusals.shown.size(), 1);
+     }},
+    {"OkWithBothFieldsFollowingOneTimeStoresNothingAndCloses",
+     [](Rig& r) {
+         r.form.btStartClick();
+         r.refreshAt(65000);
+         EXPECT_TRUE(r.form.okBtnClick());
+         EXPECT_TRUE(r.refusals.shown.isEmpty());
+         EXPECT_EQ(r.player.calls.last(), "stop");
+         EXPECT_EQ(r.t.job.CutStartTime, "00:00:00");
+         EXPECT_EQ(r.t.job.CutStopTime, "00:00:00");
+         EXPECT_EQ(r.entry().StartTime, newRecord(r.film).StartTime);
+     }},
+    {"SetHereLocksTheFieldAtThePosition",
+     [](Rig& r) {
+         r.form.btStartClick();
+         r.refreshAt(65000);
+         EXPECT_EQ(r.form.PositionLbl.caption(), "00:01:05 / 00:03:20");
+         r.form.btSetStart.click();
+         EXPECT_TRUE(r.form.startLocked());
+         EXPECT_EQ(r.form.StartEdit.text(), "00:01:05");
+         r.refreshAt(150000);
+         r.form.btSetEnd.click();
+         EXPECT_TRUE(r.form.stopLocked());
+         EXPECT_EQ(r.form.StopEdit.text(), "00:02:30");
+         EXPECT_EQ(r.form.PositionLbl.caption(), "00:02:30 / 00:03:20");
+         EXPECT_TRUE(r.form.okBtnClick());
+         EXPECT_EQ(r.entry().StartTime, "00:01:05");
+         EXPECT_EQ(r.entry().StopTime, "00:02:30");
      }},
     {"StartBeyondTheDurationIsRefused",
      [](Rig& r) {
@@ -267,6 +296,17 @@ const RuleCase kRules[] = {
          EXPECT_EQ(r.player.seeks, (QList<qint64>{15000, 0, 200000, 200000, 0}));
          r.form.playOrPause();
          EXPECT_FALSE(r.player.playing);
+     }},
+    {"TheLockHintSaysWhatAClickDoes",
+     [](Rig& r) {
+         EXPECT_EQ(r.form.StartImg.hint(), "Lock the start time");
+         r.form.startImgClick();
+         EXPECT_EQ(r.form.StartImg.hint(), "Unlock the start time");
+         EXPECT_EQ(r.form.StopImg.hint(), "Lock the end time");
+         r.form.stopImgClick();
+         EXPECT_EQ(r.form.StopImg.hint(), "Unlock the end time");
+         r.form.startImgClick();
+         EXPECT_EQ(r.form.StartImg.hint(), "Lock the start time");
      }},
     {"LocksStayFromOneOpeningToTheNext",
      [](Rig& r) {

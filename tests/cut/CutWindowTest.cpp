@@ -120,8 +120,14 @@ TEST_F(CutWindowTest, LooksAsBuilt) {
     EXPECT_EQ(find<QToolButton>("StartImg")->accessibleName(), "Lock start time");
     EXPECT_EQ(find<QToolButton>("StopImg")->accessibleName(), "Lock end time");
     EXPECT_TRUE(find<QToolButton>("StartImg")->isCheckable());
-    for (const char* name : {"btStart", "btPause", "OkBtn"})
+    for (const char* name : {"btStart", "btPause", "OkBtn", "CancelBtn", "btSetStart", "btSetEnd"})
         EXPECT_TRUE(find<QPushButton>(name)->isVisible()) << name;
+    EXPECT_EQ(find<QPushButton>("btSetStart")->text(), "Set start here");
+    EXPECT_EQ(find<QPushButton>("btSetEnd")->text(), "Set end here");
+    EXPECT_EQ(find<QLabel>("PositionLbl")->text(), "00:00:00 / 00:00:00");
+    // Cancel sits beside Ok.
+    EXPECT_EQ(find<QPushButton>("CancelBtn")->y(), find<QPushButton>("OkBtn")->y());
+    EXPECT_GT(find<QPushButton>("CancelBtn")->x(), find<QPushButton>("OkBtn")->x());
     EXPECT_FALSE(find<QLabel>("PlayerNotice")->isVisible());
     saveScreenshot(*window, "cut-window-idle");
 }
@@ -169,6 +175,19 @@ TEST_F(CutWindowTest, ClosingByTheTitleBarStoresNothingAndStopsPlaying) {
     EXPECT_EQ(t.session.CutStartTime, "00:00:00");
     EXPECT_EQ(list.record(0).StartTime, "00:00:00");
     EXPECT_EQ(list.record(0).StopTime, "00:00:00");
+}
+
+TEST_F(CutWindowTest, CancelStoresNothingAndTheLockHintFollowsTheLock) {
+    window->showModally();
+    startAndWaitForSecond(1);
+    EXPECT_EQ(find<QToolButton>("StartImg")->toolTip(), "Lock the start time");
+    QTest::mouseClick(find<QToolButton>("StartImg"), Qt::LeftButton);
+    EXPECT_EQ(find<QToolButton>("StartImg")->toolTip(), "Unlock the start time");
+    QTest::mouseClick(find<QPushButton>("CancelBtn"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->player().isPlaying());
+    EXPECT_EQ(t.job.CutStartTime, "00:00:00");
+    EXPECT_EQ(list.record(0).StartTime, "00:00:00");
 }
 
 TEST_F(CutWindowTest, TypedTimesAndARefusedOk) {

@@ -4,6 +4,7 @@
 #include "download/DownloadJob.h"
 #include "app/Desktop.h"
 #include "app/Language.h"
+#include "download/DownloadButton.h"
 #include "download/OnlineAddress.h"
 #include "download/SiteLists.h"
 #include "jobs/runner/ToolRunner.h"
@@ -83,6 +84,34 @@ struct Job : ::testing::Test {
     DownloadJob job{t.ctx, runner};
     QList<DownloadResult> results;
 };
+
+// The download button says in the hint line what it did with the clipboard.
+TEST_F(Job, TheDownloadButtonSaysWhatHappened) {
+    QStringList notices;
+    t.ctx.notice = [&notices](const QString& text) { notices.append(text); };
+    const struct {
+        const char* clipboard;
+        const char* notice;
+        int entries; // in the list afterwards
+    } cases[] = {
+        {"", "No video address on the clipboard", 0},
+        {"just some words", "No video address on the clipboard", 0},
+        {"https://video.example.org/watch/1",
+         "This site currently not supported by Korvalin: video.example.org", 0},
+        {"http://127.0.0.1:1/clip.mp4", "Added: press Convert to download", 1},
+        {"http://127.0.0.1:1/clip.mp4", "Already in the list: http://127.0.0.1:1/clip.mp4", 1},
+        {"http://broken.example/a/127.0.0.1",
+         "This site currently not supported by Korvalin: broken.example", 2},
+    };
+    for (const auto& c : cases) {
+        desktop.clipboard = QString::fromUtf8(c.clipboard);
+        notices.clear();
+        EXPECT_EQ(downloadBtnPressed(t.ctx), QString::fromUtf8(c.notice)) << c.clipboard;
+        EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.notice)}) << c.clipboard;
+        EXPECT_EQ(list.count(), c.entries) << c.clipboard;
+    }
+    EXPECT_TRUE(t.messages.shown.isEmpty());
+}
 
 TEST_F(Job, RunsOurDownloaderInAPrivateFolderWithTheAddressAfterTheOptions) {
     const QString address = "--exec=touch x 127.0.0.1";
@@ -218,6 +247,9 @@ TEST_F(Job, ErrorLineFailsAndMovesNothing) {
     EXPECT_EQ(results[0].errorText,
               "ERROR: [generic] None: Unable to download webpage: HTTP Error 404");
     EXPECT_EQ(t.messages.shown, QStringList{results[0].errorText});
+    // The log has the line as the downloader wrote it, without a blank before.
+    EXPECT_TRUE(t.log.lines().contains(results[0].errorText))
+        << t.log.lines().join('\n').toStdString();
     EXPECT_EQ(list.line(0), "http://127.0.0.1:1/missing.mp4");
     EXPECT_TRUE(entriesIn(t.job.AppFolder + "out").isEmpty()) << "nothing was left there";
     EXPECT_TRUE(desktop.clipboard.isEmpty());

@@ -15,9 +15,14 @@ TEST(SupportedFiles, PatternTextHasBothGroupsAndTheMinusSigns) {
     const QString& text = supportedPatternText();
     ASSERT_TRUE(text.startsWith(QLatin1String("|*.3g2;")));
     EXPECT_EQ(text.count(QChar(0x2212)), 2);
-    EXPECT_EQ(text.count(QLatin1String("*.")), 62 + 59);
-    EXPECT_TRUE(text.contains(QLatin1String("*.webm;*.f32;")));
-    EXPECT_TRUE(text.endsWith(QLatin1String("*.xa;*.xi;")));
+    EXPECT_EQ(text.count(QLatin1String("*.")), 62 + 7 + 59 + 13);
+    // Each group keeps its given patterns in order and gains the new ones
+    // at its end.
+    EXPECT_TRUE(text.contains(
+        QLatin1String("*.wtv;*.webm;*.mk3d;*.y4m;*.ivf;*.hevc;*.h265;*.264;*.265;*.f32;")));
+    EXPECT_TRUE(text.endsWith(QLatin1String(
+        "*.xa;*.xi;*.aac;*.ac3;*.dts;*.eac3;*.opus;*.oga;*.mka;*.wma;*.wv;*.ape;*.m4b;*.caf;"
+        "*.tta;")));
 }
 
 TEST(SupportedFiles, DialogFilterIsTheTextPlusThePatterns) {
@@ -76,8 +81,13 @@ TEST(AddFile, NamesThatDifferOnlyInCaseAreTwoFiles) {
     const QString lower = f.makeFile(QStringLiteral("clip.mkv"));
     const QString upper = f.makeFile(QStringLiteral("CLIP.mkv"));
     ASSERT_NE(lower, upper);
+    QStringList notices;
+    f.t.ctx.notice = [&notices](const QString& text) { notices.append(text); };
     EXPECT_TRUE(addVideoFile(f.t.ctx, lower));
+    EXPECT_TRUE(notices.isEmpty());
+    // The second time it is refused with a word, not silently.
     EXPECT_FALSE(addVideoFile(f.t.ctx, lower));
+    EXPECT_EQ(notices, QStringList{"Already in the list: clip.mkv"});
     EXPECT_TRUE(addVideoFile(f.t.ctx, upper));
     EXPECT_EQ(f.list.count(), 2);
 }

@@ -2,6 +2,7 @@
 #include "analysis/MediaInfoLibrary.h"
 #include "analysis/report/MediaInfoForm.h"
 #include "analysis/report/ReportText.h"
+#include "app/SettingsKeys.h"
 #include "program/Korvalin.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
@@ -176,7 +177,8 @@ TEST_F(MediaInfoWindowTest, SendPanelOpensWithItsTextsAndCancelHidesIt) {
     click("SendInfoToMeBtn");
     auto* panel = find<QWidget>("SendInfoPnl");
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_TRUE(find<QLabel>("SendInfoLbl")->text().startsWith("The information is now uploaded"));
+    // No server is set: the panel says so before Send.
+    EXPECT_EQ(find<QLabel>("SendInfoLbl")->text(), sendingNotConfiguredMessage());
     EXPECT_EQ(find<QLineEdit>("EmailEdit")->text(), "Your email...");
     EXPECT_EQ(find<QPushButton>("SendInfoBtn")->text(), "Send");
     EXPECT_EQ(find<QPushButton>("CancelSendBtn")->text(), "Cancel");
@@ -197,6 +199,12 @@ TEST_F(MediaInfoWindowTest, SendPanelOpensWithItsTextsAndCancelHidesIt) {
     // The typed address stays.
     click("SendInfoToMeBtn");
     EXPECT_EQ(find<QLineEdit>("EmailEdit")->text(), "me@ab.cd");
+
+    // With a server the panel says what Send will do, not that it is done.
+    ASSERT_TRUE(t.settings.write(settingsSection(), "SendHost", "ftp.example.org"));
+    click("CancelSendBtn");
+    click("SendInfoToMeBtn");
+    EXPECT_TRUE(find<QLabel>("SendInfoLbl")->text().startsWith("Send uploads this information"));
 }
 
 // Answers the next file dialog with `path`; what it suggested lands in

@@ -7,31 +7,48 @@
 #include "ui/GuiRun.h"
 #include "ui/MainWindow.h"
 #include "ui/shell/ShellGeometry.h"
+#include "ui/shell/WindowPlacement.h"
+#include "ui/widgets/CaptionUnderPicture.h"
+#include "ui/widgets/EmptyListHint.h"
+#include "ui/widgets/ListEntryDelegate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +131,111 @@ private:
 
 const QString kShots = QStringLiteral(KORVALIN_SOURCE_DIR "/build/screenshots");
 
+// Relative luminance and the contrast ratio of two colours, as the web's
+// accessibility guidelines define them.
+double luminance(QRgb colour) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+           0.0722 * channel(qBlue(colour));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Where a widget draws its text (its borders and check marks left out),
+// empty when it shows none a person must read.
+QRect textArea(QWidget* w) {
+    if (!w->isEnabled())
+        return {}; // inactive controls need not stand out
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return {};
+        return label->contentsRect();
+    }
+    if (qobject_cast<QToolButton*>(w) && static_cast<QToolButton*>(w)->text().isEmpty())
+        return {};
+    if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        if (check->text().isEmpty())
+            return {};
+        const int skip = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                         w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        return w->rect().adjusted(skip, 0, 0, 0);
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        if (radio->text().isEmpty())
+            return {};
+        const int skip = w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                         w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+        return w->rect().adjusted(skip, 0, 0, 0);
+    }
+    if (w->findChild<CaptionUnderPicture*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The caption's line: under the picture, or beside it on a low button.
+        if (w->height() > 30)
+            return w->rect().adjusted(3, w->height() - 15, -3, -2);
+        return w->rect().adjusted(w->width() / 2 - 10, 2, -3, -2);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text().isEmpty() ? QRect() : w->rect().adjusted(3, 3, -3, -3);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text().isEmpty() || qobject_cast<QComboBox*>(w->parentWidget()))
+            return {};
+        return w->rect().adjusted(3, 3, -3, -3);
+    }
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->currentText().isEmpty() ? QRect() : w->rect().adjusted(3, 3, -22, -3);
+    return {};
+}
+
+// Every text shown in `top` stands out from the background around it by
+// 4.5:1 at least: the background is the area's commonest colour, the text
+// its colour of the highest contrast to that.
+void expectReadable(QWidget* top, const QImage& image, int scale, const QString& state) {
+    int checked = 0;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != top)
+            continue;
+        const QRect area = textArea(w);
+        if (area.width() < 4 || area.height() < 4)
+            continue;
+        const QRect at(w->mapTo(top, area.topLeft()), area.size());
+        QWidget* over = top->childAt(at.center());
+        if (!top->rect().contains(at.center()) ||
+            (over && over != w && !w->isAncestorOf(over) && !over->isAncestorOf(w)))
+            continue; // covered: another widget's text is checked there
+        QHash<QRgb, int> counts;
+        for (int y = at.top() * scale; y < (at.bottom() + 1) * scale && y < image.height(); ++y) {
+            for (int x = at.left() * scale; x < (at.right() + 1) * scale && x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        }
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = qMax(best, contrast(background, it.key()));
+        ++checked;
+        EXPECT_GE(best, 4.5) << state.toStdString() << ": " << w->metaObject()->className() << " "
+                             << w->objectName().toStdString() << " \""
+                             << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                 : qobject_cast<QAbstractButton*>(w)
+                                     ? qobject_cast<QAbstractButton*>(w)->text()
+                                     : QString())
+                                    .toStdString()
+                             << "\" contrast " << best;
+    }
+    EXPECT_GT(checked, 0) << state.toStdString() << ": no text checked";
+}
+
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,7 +253,15 @@ protected:
         shortClip = test::copyAs(test::clip({}), dir.path(), "short.mkv");
         ASSERT_FALSE(film.isEmpty());
         QObject::connect(&boxWatch, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (onModal && modal && !answering) {
+                answering = true;
+                const bool answered = onModal(modal);
+                answering = false;
+                if (answered)
+                    return;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.append(box->text());
                 box->accept();
             }
@@ -175,10 +305,12 @@ protected:
     }
 
     // The window as the X server shows it, saved under `name`.
-    QImage shoot(const char* name, bool keep = true) {
+    QImage shoot(const char* name, bool keep = true) { return shootWindow(&window(), name, keep); }
+    QImage shootWindow(QWidget* top, const char* name, bool keep = true) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(top)) << name;
         QApplication::processEvents();
         QTest::qWait(80);
-        const QPixmap shot = window().screen()->grabWindow(window().winId());
+        const QPixmap shot = top->screen()->grabWindow(top->winId());
         QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
         if (keep) {
             EXPECT_TRUE(image.save(kShots + '/' + kShotPrefix + QString::fromLatin1(name) + ".png"))
@@ -203,6 +335,7 @@ protected:
         const qsizetype samples = qsizetype(image.width() / 2) * (image.height() / 2);
         EXPECT_GT(colours.size(), 200) << state;
         EXPECT_LT(dark * 4, samples) << state << ": mostly black";
+        expectReadable(&window(), image, kScale, QString::fromLatin1(state));
     }
 
     // Each named control is shown, lies wholly inside the window, and its
@@ -257,6 +390,9 @@ protected:
     QString shortClip;
     QTimer boxWatch;
     QStringList boxes;
+    // Answers a modal window before the watch accepts it; true when it did.
+    std::function<bool(QWidget*)> onModal;
+    bool answering = false;
     std::unique_ptr<GuiSession> session;
 };
 
@@ -345,6 +481,7 @@ TEST_F(Screens, TheWindowAndItsPanelsFitTheScreen) {
     waitForSlides();
     EXPECT_TRUE(screen.contains(window().frameGeometry()));
     image = shoot("audio-panel", kScale != 1);
+    expectAWindow(image, "audio panel");
     expectShown(image, kAudioPanel, "audio panel");
     click("ASetBtn");
     waitForSlides();
@@ -377,6 +514,48 @@ TEST_F(Screens, ThePointerBringsTheHoverButtonsAndLeavingStartsTheirTimer) {
     QCursor::setPos(window().mapToGlobal(QPoint(300, 380)));
     QTRY_VERIFY_WITH_TIMEOUT(window().shell().running(shell::Timer::T5), 3000);
     EXPECT_TRUE(panel().MakeSampleBtn.visible()); // for 8 s more
+
+    // On a button of the board the 8 s stop; they start again on leaving it.
+    QWidget* sample = widget("MakeSampleBtn");
+    QCursor::setPos(sample->mapToGlobal(sample->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window().shell().running(shell::Timer::T5), 3000);
+    EXPECT_TRUE(widget("MainControlBoard")->isVisible());
+    QCursor::setPos(window().mapToGlobal(QPoint(300, 380)));
+    QTRY_VERIFY_WITH_TIMEOUT(window().shell().running(shell::Timer::T5), 3000);
+}
+
+// Opening and closing a panel brings the window back exactly where it was,
+// also when the last step and the stop fall in one frame (here every step
+// runs at once, before the window could be resized).
+TEST_F(Screens, AClosedWindowReturnsWhereItWas) {
+    if (kScale != 1)
+        GTEST_SKIP() << "once is enough";
+    using shell::Timer;
+    const QPoint start = window().pos();
+    const auto slideAtOnce = [this](const char* button) {
+        click(button);
+        bool any = true;
+        while (any) {
+            any = false;
+            for (Timer t : {Timer::T1, Timer::T2, Timer::T6, Timer::T7}) {
+                if (window().shell().running(t)) {
+                    window().shell().step(t);
+                    any = true;
+                }
+            }
+        }
+        QTest::qWait(50);
+    };
+    for (const char* button : {"SetBtn", "ASetBtn", "SetBtn"}) {
+        slideAtOnce(button);
+        EXPECT_EQ(window().pos(),
+                  shell::centreOnWorkArea(window().screen()->availableGeometry(), window().size()))
+            << button << " open";
+        EXPECT_NE(window().width(), 423) << button;
+        slideAtOnce(button);
+        EXPECT_EQ(window().width(), 423) << button;
+        EXPECT_EQ(window().pos(), start) << button << " closed";
+    }
 }
 
 TEST_F(Screens, TheWindowThroughItsStates) {
@@ -391,6 +570,21 @@ TEST_F(Screens, TheWindowThroughItsStates) {
     expectHidden(
         {"ConvertStopBtn", "CPanel", "DonateBtn", "AudioPanel", "PresetsBox", "lbVideoFiles"},
         "closed");
+    // Every pictured button of the face says in a word what it does.
+    const QList<std::pair<const char*, const char*>> captions = {{"DownloadBtn", "Download"},
+                                                                 {"SetBtn", "Video"},
+                                                                 {"ASetBtn", "Audio"},
+                                                                 {"MakeSampleBtn", "Sample"},
+                                                                 {"MediaInfoBtn", "Media info"},
+                                                                 {"ConvertADiskFolderBtn", "Disc"},
+                                                                 {"ConvertAudioCDBtn", "Audio CD"},
+                                                                 {"FileListBtn", "List"}};
+    for (const auto& [name, caption] : captions) {
+        auto* face = widget(QString::fromLatin1(name))
+                         ->findChild<CaptionUnderPicture*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->caption(), QString::fromLatin1(caption)) << name;
+    }
 
     // The video settings panel: 150 steps of 3 ms, about half a second.
     click("SetBtn");
@@ -406,6 +600,41 @@ TEST_F(Screens, TheWindowThroughItsStates) {
                 "video panel");
     EXPECT_EQ(widget("CloseBtn")->x(), kCloseLeftVideo);
     expectHidden({"ASetBtn", "AudioPanel"}, "video panel");
+    // The chosen radio button shows the program's green dot; the others none.
+    int checkedRadios = 0;
+    for (QRadioButton* radio : window().findChildren<QRadioButton*>()) {
+        if (!radio->isVisible() || !radio->isEnabled())
+            continue;
+        const QPoint at = radio->mapTo(&window(), QPoint(0, 0));
+        int green = 0;
+        for (int y = at.y(); y < at.y() + radio->height(); ++y) {
+            for (int x = at.x(); x < at.x() + 18; ++x) {
+                const QRgb p = image.pixel(x, y);
+                green += qGreen(p) > 150 && qRed(p) < 150 && qBlue(p) < 80;
+            }
+        }
+        checkedRadios += radio->isChecked();
+        if (radio->isChecked())
+            EXPECT_GT(green, 8) << radio->text().toStdString();
+        else
+            EXPECT_EQ(green, 0) << radio->text().toStdString();
+    }
+    EXPECT_GT(checkedRadios, 0);
+    // "Width:" names the widths' drop-down, in front of it on its row.
+    EXPECT_LT(widget("WidthLbl")->x(), widget("ResizeBox")->x());
+    EXPECT_EQ(widget("WidthLbl")->geometry().center().y(),
+              widget("ResizeBox")->geometry().center().y());
+    // Rounding and the step follow the bit rate spin: a fixed profile locks
+    // all three, the custom one frees them.
+    const int profile = panel().PresetsBox.itemIndex();
+    for (const int item : {0, 10, 1}) {
+        panel().PresetsBox.userSelect(item);
+        const bool free = widget("VBitrateSpin")->isEnabled();
+        EXPECT_EQ(free, item == 10) << item;
+        EXPECT_EQ(widget("RoundBitrate")->isEnabled(), free) << item;
+        EXPECT_EQ(widget("PlusLbl")->isEnabled(), free) << item;
+    }
+    panel().PresetsBox.userSelect(profile);
     QTest::keyClick(&window(), Qt::Key_Escape); // Escape closes it
     waitForSlides();
     EXPECT_EQ(window().width(), 423);
@@ -471,11 +700,213 @@ TEST_F(Screens, TheWindowThroughItsStates) {
               "1 file converted \u2014 in " + QDir::toNativeSeparators(dir.path()))
         << summary->toolTip().toStdString();
     EXPECT_LE(summary->sizeHint().width(), summary->width());
+    // The folder by its own name, whole.
+    EXPECT_EQ(summary->text(), "1 file converted \u2014 in " + QFileInfo(dir.path()).fileName());
     EXPECT_TRUE(widget("PassSummaryOpenBtn")->isVisible());
     image = shoot("6-pass-summary");
     expectAWindow(image, "summary");
     expectShown(image, {"PassSummaryLbl", "PassSummaryOpenBtn", "ConvertBtn"}, "summary");
+    // The risen list leaves it in sight.
+    window().shell().timer5Fired();
+    click("FileListBtn");
+    waitForSlides();
+    image = shoot("6b-pass-summary-over-list");
+    expectAWindow(image, "summary over the list");
+    expectShown(image, {"PassSummaryLbl", "PassSummaryOpenBtn", "lbVideoFiles"},
+                "summary over the list");
+    click("FileListBtn");
+    waitForSlides();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// The message boxes, file dialogs and secondary windows wear the window's
+// colours: each is shot and its texts are measured.
+TEST_F(Screens, EveryDialogIsReadable) {
+    QStringList shotDialogs;
+    const auto shootDialog = [&](QWidget* top, const char* name) {
+        const QImage image = shootWindow(top, name);
+        expectReadable(top, image, kScale, QString::fromLatin1(name));
+        shotDialogs.append(QString::fromLatin1(name));
+    };
+    // The media information's file dialog: shot, then answered with the film.
+    onModal = [&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        if (!files)
+            return false;
+        shootDialog(files, "dialog-open-file");
+        files->selectFile(film);
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        return true;
+    };
+    click("MediaInfoBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-open-file"), 20000);
+    auto* report = qobject_cast<QWidget*>(window().findChild<QDialog*>("MediaInfoForm"));
+    ASSERT_NE(report, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(report->isVisible(), 20000);
+    shootDialog(report, "dialog-media-info");
+
+    // Its send panel, and the message that sending is not set up.
+    QTest::mouseClick(report->findChild<QToolButton*>("SendInfoToMeBtn"), Qt::LeftButton);
+    QTRY_VERIFY(report->findChild<QWidget*>("SendInfoPnl")->isVisible());
+    shootDialog(report, "dialog-send-panel");
+    onModal = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        shootDialog(box, "dialog-message");
+        boxes.append(box->text());
+        box->accept();
+        return true;
+    };
+    QTest::mouseClick(report->findChild<QPushButton*>("SendInfoBtn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-message"), 20000);
+    ASSERT_EQ(boxes.size(), 1);
+    boxes.clear();
+    report->close();
+
+    // The archive settings window, from the video panel.
+    onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || qobject_cast<QMessageBox*>(modal))
+            return false;
+        shootDialog(dialog, "dialog-archive-settings");
+        dialog->reject();
+        return true;
+    };
+    click("SetBtn");
+    waitForSlides();
+    click("PasswordBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-archive-settings"), 20000);
+    onModal = nullptr;
+}
+
+// The hints say what a click does in the present state; the hint line
+// tells what the last click did.
+TEST_F(Screens, HintsAndNoticesFollowTheState) {
+    if (kScale != 1)
+        GTEST_SKIP() << "the states are shot at 1x";
+    auto* hintLine = qobject_cast<QLabel*>(widget("HintLine"));
+    ASSERT_NE(hintLine, nullptr);
+    EXPECT_EQ(hintLine->text(), "Open a file and convert!");
+    EXPECT_EQ(widget("ConvertBtn")->toolTip(), "Open a file and convert!");
+    EXPECT_EQ(widget("FileListBtn")->toolTip(), "Open Conversion List");
+
+    dropOn(film, widget("lbVideoFiles"));
+    EXPECT_EQ(widget("ConvertBtn")->toolTip(), "Convert the file in the list!");
+    EXPECT_EQ(hintLine->text(), "Convert the file in the list!");
+    // A file the list holds already is refused with a word.
+    dropOn(film, widget("lbVideoFiles"));
+    EXPECT_EQ(hintLine->text(), "Already in the list: holiday.mkv");
+    QImage image = shoot("7-notice");
+    expectAWindow(image, "notice");
+    expectShown(image, {"HintLine"}, "notice");
+
+    click("FileListBtn");
+    waitForSlides();
+    EXPECT_EQ(widget("FileListBtn")->toolTip(), "Close Conversion List");
+    click("FileListBtn");
+    waitForSlides();
+    EXPECT_EQ(widget("FileListBtn")->toolTip(), "Open Conversion List");
+
+    // The download button says what it did with the clipboard.
+    QGuiApplication::clipboard()->setText(QString());
+    click("DownloadBtn");
+    EXPECT_EQ(hintLine->text(), "No video address on the clipboard");
+    QGuiApplication::clipboard()->setText("https://www.youtube.com/watch?v=korvalin");
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), "https://www.youtube.com/watch?v=korvalin");
+    click("DownloadBtn");
+    EXPECT_EQ(hintLine->text(), "Added: press Convert to download");
+    EXPECT_EQ(widget("ConvertBtn")->toolTip(), "Convert the 2 files in the list!");
+    image = shoot("8-download-notice");
+    expectAWindow(image, "download notice");
+
+    // The list reads name first, folder after; Delete removes the selected
+    // entry.
+    window().shell().timer5Fired();
+    click("FileListBtn");
+    waitForSlides();
+    auto* list = qobject_cast<QListWidget*>(widget("lbVideoFiles"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(qobject_cast<ListEntryDelegate*>(list->itemDelegate()), nullptr);
+    image = shoot("8b-list-two-entries");
+    expectAWindow(image, "list with two entries");
+    list->setFocus();
+    const int before = panel().lbVideoFiles.count();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(panel().lbVideoFiles.count(), before - 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Files dragged over the window light up what takes them: the list when
+// over it, the convert button anywhere else; the empty list says what to do.
+TEST_F(Screens, DraggedFilesLightUpWhereTheyWillGo) {
+    if (kScale != 1)
+        GTEST_SKIP() << "the states are shot at 1x";
+    window().shell().timer5Fired();
+    click("FileListBtn");
+    waitForSlides();
+    QWidget* list = widget("lbVideoFiles");
+    QWidget* convert = widget("ConvertBtn");
+    auto* hint = list->findChild<EmptyListHint*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Drop files here or press +");
+    QImage image = shoot("4a-empty-list");
+    expectAWindow(image, "empty list");
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(film)});
+    const auto lit = [](QWidget* w) { return w->property("dropTarget").toBool(); };
+    const QPoint onConvert = convert->mapTo(&window(), convert->rect().center());
+    QDragEnterEvent enter(onConvert, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &enter);
+    EXPECT_TRUE(lit(convert));
+    EXPECT_FALSE(lit(list));
+    image = shoot("4b-drag-over-convert");
+    expectAWindow(image, "drag over convert");
+
+    const QPoint onList = list->mapTo(&window(), list->rect().center());
+    QDragMoveEvent move(onList, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &move);
+    EXPECT_TRUE(lit(list));
+    EXPECT_FALSE(lit(convert));
+    image = shoot("4c-drag-over-list");
+    expectAWindow(image, "drag over list");
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&window(), &leave);
+    EXPECT_FALSE(lit(list));
+    EXPECT_FALSE(lit(convert));
+}
+
+// The CD button's chooser, cancelled, does nothing; the rip's panel shows
+// its button whole.
+TEST_F(Screens, TheRipChooserAndItsPanel) {
+    bool cancelled = false;
+    onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || qobject_cast<QMessageBox*>(modal))
+            return false;
+        dialog->reject();
+        cancelled = true;
+        return true;
+    };
+    click("ConvertAudioCDBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
+    QTest::qWait(100);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    onModal = nullptr;
+
+    panel().AProgressPnl.setVisible(true);
+    panel().RipAInfoLbl.setCaption("Track 1 of 12");
+    panel().AProgressLbl.setCaption("35%");
+    panel().RipStopBtn.setVisible(true);
+    const QImage image = shoot("9-rip-panel");
+    expectAWindow(image, "rip panel");
+    expectShown(image, {"AProgressPnl", "RipStopBtn", "RipAInfoLbl", "AProgressLbl"}, "rip panel");
+    QWidget* stop = widget("RipStopBtn");
+    EXPECT_GE(stop->height(), stop->sizeHint().height());
+    EXPECT_GE(stop->width(), stop->sizeHint().width());
+    panel().AProgressPnl.setVisible(false);
 }
 
 } // namespace

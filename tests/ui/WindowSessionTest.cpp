@@ -37,7 +37,9 @@ TEST(FileDialogFilter, IsQtsFormWithTheUsablePatterns) {
     const QString real =
         qtFileDialogFilter(QStringLiteral("All supported files") + supportedPatternText());
     EXPECT_TRUE(real.startsWith("All supported files (*.3g2 *.3gp ")) << real.toStdString();
-    EXPECT_TRUE(real.endsWith(" *.xi)")) << real.toStdString();
+    EXPECT_TRUE(real.endsWith(" *.xi *.aac *.ac3 *.dts *.eac3 *.opus *.oga *.mka *.wma *.wv *.ape "
+                              "*.m4b *.caf *.tta)"))
+        << real.toStdString();
     EXPECT_FALSE(real.contains(';'));
 }
 

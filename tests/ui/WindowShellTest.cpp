@@ -207,7 +207,9 @@ TEST_F(Shell, Timer5IsOnAtStartAndFiresOnce) {
 
 struct HoverCase {
     const char* name;
-    std::vector<char> events; // E enter, L leave, F Timer5 fires
+    // E enter, L leave (the convert button), B enter, b leave (the board),
+    // F Timer5 fires
+    std::vector<char> events;
     bool shownAtEnd;
     bool timerOnAtEnd;
     int timerStarts;
@@ -223,6 +225,10 @@ TEST_P(Hover, FollowsThePointer) {
             shell.convertBtnMouseEnter();
         else if (e == 'L')
             shell.convertBtnMouseLeave();
+        else if (e == 'B')
+            shell.boardMouseEnter();
+        else if (e == 'b')
+            shell.boardMouseLeave();
         else
             shell.timer5Fired();
     }
@@ -238,10 +244,16 @@ const HoverCase kHoverCases[] = {
     {"EnterShows", {'E'}, true, false, 0},
     {"LeaveStartsTheTimer", {'E', 'L'}, true, true, 1},
     {"TheTimerHides", {'E', 'L', 'F'}, false, false, 1},
-    // Back within 8 s: the first leave's 8 s still run, not restarted.
-    {"ReEnterNeitherStopsNorRestarts", {'E', 'L', 'E', 'L'}, true, true, 1},
-    {"ReEnteredButHiddenOnTime", {'E', 'L', 'E', 'F'}, false, false, 1},
+    // The 8 s count from the last leave: coming back stops them, leaving
+    // again starts them afresh.
+    {"ReEnterStops", {'E', 'L', 'E'}, true, false, 1},
+    {"ReEnterAndLeaveRestarts", {'E', 'L', 'E', 'L'}, true, true, 2},
     {"ANewLeaveAfterFiringStartsAgain", {'E', 'L', 'F', 'E', 'L'}, true, true, 2},
+    // The pointer resting on the board keeps it.
+    {"FromTheButtonOntoTheBoard", {'E', 'L', 'B'}, true, false, 1},
+    {"LeavingTheBoardRestarts", {'E', 'L', 'B', 'b'}, true, true, 2},
+    {"HiddenEightSecondsAfterTheBoard", {'E', 'L', 'B', 'b', 'F'}, false, false, 2},
+    {"AHiddenBoardIsNoTarget", {'E', 'L', 'F', 'B', 'b'}, false, false, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Hover, ::testing::ValuesIn(kHoverCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -362,6 +374,50 @@ const SummaryCase kSummaries[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Summary, ::testing::ValuesIn(kSummaries),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window shows the folder by its own name, whole; the root and a line
+// without a folder stay as they are.
+TEST(Summary, ShowsTheFolderByItsName) {
+    const struct {
+        PassSummary summary;
+        QString shown;
+    } cases[] = {
+        {{"1 file converted" + kDash + "/home/me/Videos/holiday", "/home/me/Videos/holiday"},
+         "1 file converted" + kDash + "holiday"},
+        {{"2 files converted" + kDash + "/v/b and 1 other folder", "/v/b"},
+         "2 files converted" + kDash + "b and 1 other folder"},
+        {{"1 file converted" + kDash + "/", "/"}, "1 file converted" + kDash + "/"},
+        {{"Nothing converted: 2 files failed", {}}, "Nothing converted: 2 files failed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownSummaryLine(c.summary), c.shown) << c.summary.line.toStdString();
+}
+
+} // namespace
+} // namespace kv::shell
+
+#include "ui/shell/ListEntryText.h"
+
+namespace kv::shell {
+namespace {
+
+TEST(ListEntry, ReadsNameFirstThenFolder) {
+    const struct {
+        const char* line;
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"/home/me/Videos/holiday.mkv", "holiday.mkv", "/home/me/Videos"},
+        {"/clip.mp4", "clip.mp4", "/"},
+        {"https://www.youtube.com/watch?v=x", "https://www.youtube.com/watch?v=x", ""},
+        {"clip.mkv", "clip.mkv", ""},
+    };
+    for (const auto& c : cases) {
+        const ListEntryText text = listEntryText(QString::fromUtf8(c.line));
+        EXPECT_EQ(text.name, QString::fromUtf8(c.name)) << c.line;
+        EXPECT_EQ(text.folder, QString::fromUtf8(c.folder)) << c.line;
+    }
+}
 
 TEST(Scale, TheWindowFitsTheScreensAsked) {
     // At 2x the closed window and both open panels fit 2560 x 1440, and

@@ -63,4 +63,16 @@ PassSummary summarisePass(const QList<EntryResult>& results) {
     return summary;
 }
 
+QString shownSummaryLine(const PassSummary& summary) {
+    const QString name = QFileInfo(QDir::fromNativeSeparators(summary.folder)).fileName();
+    if (summary.folder.isEmpty() || name.isEmpty())
+        return summary.line;
+    const QString in = QStringLiteral(" \u2014 in ");
+    QString line = summary.line;
+    const qsizetype at = line.indexOf(in + summary.folder);
+    if (at >= 0)
+        line.replace(at + in.size(), summary.folder.size(), name);
+    return line;
+}
+
 } // namespace kv::shell

@@ -22,4 +22,8 @@ struct PassSummary {
 // (or only downloaded), how many failed, and where the results are.
 PassSummary summarisePass(const QList<EntryResult>& results);
 
+// The line as the window shows it: the folder by its own name, whole (the
+// full line, with the path, is its hint).
+QString shownSummaryLine(const PassSummary& summary);
+
 } // namespace kv::shell

@@ -174,12 +174,25 @@ void WindowShell::setHoverControlsVisible(bool shown) {
 
 void WindowShell::convertBtnMouseEnter() {
     setHoverControlsVisible(true);
+    switchTimer(Timer::T5, false);
 }
 
-// Leaving starts the 8 s; coming back does not stop them, and leaving again
-// does not start them afresh.
+// The 8 s count from the last time the pointer left the convert button or
+// the board: while it rests on either, the board stays, so that a click
+// meant for one of its buttons never lands on the bare background.
 void WindowShell::convertBtnMouseLeave() {
+    switchTimer(Timer::T5, false);
     switchTimer(Timer::T5, true);
+}
+
+void WindowShell::boardMouseEnter() {
+    if (panel_.MainControlBoard.visible())
+        switchTimer(Timer::T5, false);
+}
+
+void WindowShell::boardMouseLeave() {
+    if (panel_.MainControlBoard.visible())
+        convertBtnMouseLeave();
 }
 
 void WindowShell::timer5Fired() {

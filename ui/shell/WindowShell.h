@@ -31,6 +31,10 @@ public:
 
     void convertBtnMouseEnter();
     void convertBtnMouseLeave();
+    // The pointer on the board of hover buttons keeps it up like the
+    // convert button does.
+    void boardMouseEnter();
+    void boardMouseLeave();
     void timer5Fired();
 
     bool running(Timer timer) const { return on_[index(timer)]; }
