@@ -14,5 +14,4 @@ JobDisplay panelJobDisplay(AppContext& ctx);
 // entry.
 JobDisplay panelJobDisplayWhile(AppContext& ctx, std::function<bool()> shown);
 
-
 } // namespace kv
