@@ -238,8 +238,8 @@ const RuleCase kRules[] = {
          EXPECT_TRUE(r.form.okBtnClick());
          EXPECT_TRUE(r.refusals.shown.isEmpty());
          EXPECT_EQ(r.player.calls.last(), "stop");
-         EXPECT_EQ(r.t.job.CutStartTime, "00:00:00");
-         EXPECT_EQ(r.t.job.CutStopTime, "00:00:00");
+         EXPECT_EQ(r.t.session.CutStartTime, "00:00:00");
+         EXPECT_EQ(r.t.session.CutStopTime, "00:00:00");
          EXPECT_EQ(r.entry().StartTime, newRecord(r.film).StartTime);
      }},
     {"SetHereLocksTheFieldAtThePosition",

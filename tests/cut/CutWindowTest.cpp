@@ -186,7 +186,7 @@ TEST_F(CutWindowTest, CancelStoresNothingAndTheLockHintFollowsTheLock) {
     QTest::mouseClick(find<QPushButton>("CancelBtn"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->player().isPlaying());
-    EXPECT_EQ(t.job.CutStartTime, "00:00:00");
+    EXPECT_EQ(t.session.CutStartTime, "00:00:00");
     EXPECT_EQ(list.record(0).StartTime, "00:00:00");
 }
 
