@@ -1016,6 +1016,20 @@ std::vector<SafetyCase> cases() {
                      EXPECT_EQ(hungToolsRunning(), 0);
                  }});
 
+    c.push_back({"EndlessToolLineIsReadInLinearTime",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     // 64 MB without a line end, then the film.
+                     o.encoder = w.encoderScript(
+                         QStringLiteral("head -c 67108864 /dev/zero | tr '\\0' x\n"
+                                        "head -c 150000 /dev/urandom > \"$out\"\n"));
+                     return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
+                 },
+                 0,
+                 {},
+                 {QStringLiteral("^src/film\\.mkv$")},
+                 {}});
+
     c.push_back({"NewlineInANameCannotFakeAResultLine",
                  {},
                  [](World& w, RunOptions&) {
