@@ -1147,6 +1147,35 @@ TEST(SafetyKill, KilledRunLeavesOnlyMarkedPartialsThatTheNextStartRemoves) {
         w.log().contains(QStringLiteral("Partial file of an earlier run removed: ") + partial));
 }
 
+// A rip killed with SIGKILL leaves only marked partial tracks, and the next
+// start removes them.
+TEST(SafetyKill, KilledRipLeavesOnlyMarkedPartialsThatTheNextStartRemoves) {
+    World w;
+    RunOptions options;
+    w.ripOf({30, 30}, options);
+    const QStringList skip = {QStringLiteral("app")};
+    const test::Snapshot before = test::takeSnapshot(w.root, skip);
+    const QString out = w.path("out");
+    options.interruption = {SIGKILL, [out] {
+                                const QStringList parts = filesBelow(out, QStringLiteral(".mp3"));
+                                return !parts.isEmpty() && sizeOf(parts[0]) > 0;
+                            }};
+    const RunResult killed = runProgram(w, {}, options);
+    EXPECT_TRUE(killed.interrupted);
+    test::SnapshotChange change = compareSnapshots(before, test::takeSnapshot(w.root, skip));
+    EXPECT_TRUE(change.changed.isEmpty()) << change.changed.join(u',').toStdString();
+    for (const QString& path : change.added)
+        EXPECT_TRUE(path.contains(QStringLiteral(".kvpart"))) << path.toStdString();
+
+    QThread::msleep(300); // the encoders die with the program
+    const RunResult next = runProgram(w, {});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    change = compareSnapshots(before, test::takeSnapshot(w.root, skip));
+    printFigures("KilledRipThenNextStart", before, change);
+    EXPECT_TRUE(change.changed.isEmpty()) << change.changed.join(u',').toStdString();
+    EXPECT_TRUE(change.added.isEmpty()) << change.added.join(u',').toStdString();
+}
+
 // Two instances converting movie.mp4 and movie.mov into one folder at once
 // each get a film of their own.
 TEST(SafetyParallel, TwoInstancesNeverShareAnOutputName) {
