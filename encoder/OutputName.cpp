@@ -105,7 +105,13 @@ QString outputBaseName(const QString& fileName) {
 }
 
 QString dvdBaseName(const JobState& job) {
-    return job.DiscLabel;
+    // A volume label is the disc's text: a NUL, another control character or
+    // a "/" would make a path that names another file than the one meant.
+    QString name = job.DiscLabel;
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c == QChar(0x7F) || c == QLatin1Char('/'))
+            c = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("DVD") : name;
 }
 
 void buildOutputName(const BuildContext& ctx) {

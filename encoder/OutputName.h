@@ -33,7 +33,8 @@ QString uniqueOutputBase(const QString& folder, const QString& baseName, const Q
 // name when that leaves nothing but dots), so it is never empty.
 QString outputBaseName(const QString& fileName);
 
-// The base name of a DVD job's output: the disc's volume label.
+// The base name of a DVD job's output: the disc's volume label, its control
+// characters and "/" as "_" ("DVD" for an empty label).
 QString dvdBaseName(const JobState& job);
 
 } // namespace kv

@@ -15,6 +15,11 @@ QString ConsoleLines::currentLine() const {
 }
 
 void ConsoleLines::write(char32_t character) {
+    // A line longer than any console shows is cut: a tool writing megabytes
+    // without a line end would otherwise cost a copy of all of it per
+    // arrival.
+    if (position_ >= kMaxLineLength)
+        return;
     if (position_ < line_.size())
         line_[position_] = character;
     else

@@ -29,10 +29,14 @@ struct ConsoleReport {
 //    the others; it leaves the current line as it is;
 //  - when the arrival is used up, the current line is reported once more
 //    (also when it is empty).
+// A line keeps at most kMaxLineLength characters.
 // The first report of an arrival has startsOnNewLine false; reports after a
 // line-feed report of the same arrival have it true.
 class ConsoleLines {
 public:
+    // Characters of a line past this many are dropped.
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
     QList<ConsoleReport> arrive(QByteArrayView bytes);
     // The end of the output: an unfinished UTF-8 character left over becomes
     // a replacement character on the current line and is reported; nothing

@@ -11,20 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace kv {
 namespace {
 
 // A job ready for the command line: Normal profile, MKV, a 1280-pixel source
-// with one AAC track, output folder /out (chosen without its trailing "/"),
+// with one AAC track, an output folder chosen without its trailing "/" (a
+// real one, as the film's partial file is reserved there; shown as "/out"),
 // no cut, no subtitles.
 struct JobFixture {
     JobFixture() {
         test::fillEncoderPanel(t.panel);
         t.ctx.videoRunner = &runner;
         t.job.CurrentSource = QStringLiteral("/clips/holiday.avi");
-        t.job.VideoOutputFolder = QStringLiteral("/out");
+        QDir().mkpath(t.path(QStringLiteral("out")));
+        t.job.VideoOutputFolder = t.path(QStringLiteral("out"));
         t.job.facts.SourceWidth = QStringLiteral("1280");
         t.job.facts.SourceHeight = QStringLiteral("720");
         t.job.facts.SourceStandard = QStringLiteral("PAL");
@@ -39,6 +42,16 @@ struct JobFixture {
         buildAndStartEncoder(t.takeInputs());
     }
     QString program() const { return t.job.AppFolder + QStringLiteral("lib/HandBrakeCLI"); }
+    // `text` with the output folder shown as "/out".
+    QString shown(QString text) const {
+        return text.replace(t.path(QStringLiteral("out/")), QStringLiteral("/out/"));
+    }
+    QStringList args() const {
+        QStringList shownArgs;
+        for (const QString& a : runner.arguments)
+            shownArgs.append(shown(a));
+        return shownArgs;
+    }
     QString logLine(const QString& encoderArgs) const {
         return QLatin1Char('"') + program() + QLatin1Char('"') + encoderArgs;
     }
@@ -52,36 +65,36 @@ TEST(StartVideoEncoder, NormalProfileJobAsLoggedAndAsStarted) {
     f.run();
     const QString args = QStringLiteral(
         R"( -i "/clips/holiday.avi" --preset="Normal" -o "/out/holiday.mkv" -f mkv -w 1280 -a 1 -E faac -B 192 -6 dpl1 -R 48 -D 0 --gain 0 --verbose=0)");
-    EXPECT_EQ(f.t.log.lines().last(), f.logLine(args));
+    EXPECT_EQ(f.shown(f.t.log.lines().last()), f.logLine(args));
 
     ASSERT_EQ(f.runner.starts, 1);
     EXPECT_EQ(f.runner.program, f.program());
     EXPECT_EQ(f.runner.workingFolder, f.t.job.AppFolder + QStringLiteral("lib/"));
     // The encoder writes the film under its partial name.
-    EXPECT_EQ(f.runner.arguments, (QStringList{"-i",
-                                               "/clips/holiday.avi",
-                                               "--preset=Normal",
-                                               "-o",
-                                               "/out/holiday.kvpart.mkv",
-                                               "-f",
-                                               "mkv",
-                                               "-w",
-                                               "1280",
-                                               "-a",
-                                               "1",
-                                               "-E",
-                                               "faac",
-                                               "-B",
-                                               "192",
-                                               "-6",
-                                               "dpl1",
-                                               "-R",
-                                               "48",
-                                               "-D",
-                                               "0",
-                                               "--gain",
-                                               "0",
-                                               "--verbose=0"}));
+    EXPECT_EQ(f.args(), (QStringList{"-i",
+                                     "/clips/holiday.avi",
+                                     "--preset=Normal",
+                                     "-o",
+                                     "/out/holiday.kvpart.mkv",
+                                     "-f",
+                                     "mkv",
+                                     "-w",
+                                     "1280",
+                                     "-a",
+                                     "1",
+                                     "-E",
+                                     "faac",
+                                     "-B",
+                                     "192",
+                                     "-6",
+                                     "dpl1",
+                                     "-R",
+                                     "48",
+                                     "-D",
+                                     "0",
+                                     "--gain",
+                                     "0",
+                                     "--verbose=0"}));
 
     const QStringList& lines = f.t.log.lines();
     const qsizetype start = lines.indexOf(QStringLiteral("12:00:00: START Converting..."));
@@ -91,7 +104,7 @@ TEST(StartVideoEncoder, NormalProfileJobAsLoggedAndAsStarted) {
 
     QFile logFile(f.t.log.filePath());
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(logFile.readAll().contains(f.logLine(args).toUtf8() + "\r\n"));
+    EXPECT_TRUE(f.shown(QString::fromUtf8(logFile.readAll())).contains(f.logLine(args) + "\r\n"));
 
     const PanelModel& p = f.t.panel;
     EXPECT_FALSE(p.MainControlBoard.visible());
@@ -121,7 +134,7 @@ TEST(StartVideoEncoder, CustomProfileOrder) {
     f.run();
     const QString args = QStringLiteral(
         R"( -i "/clips/holiday.avi" -t 1 --angle 1 -c 1-16 -o "/out/holiday.mkv" -f mkv --x264-tune film --decomb -w 1280 --loose-anamorphic --modulus 16 --crop 0:0:0:0 -e x264 -b 2000 -r 25 --srt-file "/subs/a.srt" --srt-codeset UTF-8 --srt-offset 0 --srt-default=1 --subtitle-burn 2 --vfr -a 1 -E faac -B 192 -6 dpl1 -R 48 -D 0 --gain 0 -x b-adapt=2:rc-lookahead=50 --verbose=0)");
-    EXPECT_EQ(f.t.log.lines().last(), f.logLine(args));
+    EXPECT_EQ(f.shown(f.t.log.lines().last()), f.logLine(args));
     EXPECT_FALSE(f.runner.arguments.contains(QStringLiteral("--detelecine")));
     EXPECT_EQ(f.runner.arguments.mid(2, 6), (QStringList{"-t", "1", "--angle", "1", "-c", "1-16"}));
     EXPECT_EQ(f.runner.arguments.mid(f.runner.arguments.size() - 3),
@@ -196,7 +209,7 @@ TEST(StartVideoEncoder, PathWithTwoBlanksReachesTheEncoderUnchanged) {
     f.run();
     ASSERT_EQ(f.runner.starts, 1);
     EXPECT_EQ(f.runner.arguments.mid(0, 2), (QStringList{"-i", "/clips/my  holiday.avi"}));
-    EXPECT_EQ(f.runner.arguments[4], QStringLiteral("/out/my  holiday.kvpart.mkv"));
+    EXPECT_EQ(f.args()[4], QStringLiteral("/out/my  holiday.kvpart.mkv"));
     EXPECT_TRUE(f.t.log.lines().last().contains(QStringLiteral(R"(-i "/clips/my  holiday.avi")")));
 }
 
@@ -232,7 +245,7 @@ TEST_P(SampleLength, ShortSourcesAreRefused) {
         EXPECT_FALSE(f.t.job.JobFailed);
         EXPECT_TRUE(f.t.messages.shown.isEmpty());
         EXPECT_TRUE(f.runner.arguments.contains(QString::fromUtf8(c.start)));
-        EXPECT_TRUE(f.runner.arguments.contains(QStringLiteral("/out/holiday_sample.kvpart.mkv")));
+        EXPECT_TRUE(f.args().contains(QStringLiteral("/out/holiday_sample.kvpart.mkv")));
     }
 }
 
@@ -252,6 +265,19 @@ TEST(StartVideoEncoder, FailedJobStartsNothing) {
     EXPECT_TRUE(f.t.job.CurrentSource.isEmpty());
     EXPECT_TRUE(f.t.panel.ConvertBtn.enabled());
     EXPECT_TRUE(f.t.messages.shown.isEmpty());
+}
+
+// The encoder writes only a partial file reserved for it: a folder that
+// takes none fails the entry before the encoder starts.
+TEST(StartVideoEncoder, AFailedReservationStartsNothing) {
+    JobFixture f;
+    f.t.job.VideoOutputFolder = f.t.path(QStringLiteral("missing/folder"));
+    f.run();
+    EXPECT_EQ(f.runner.starts, 0);
+    EXPECT_TRUE(
+        f.t.job.FailureReason.startsWith(QStringLiteral("the output name could not be reserved: ")))
+        << f.t.job.FailureReason.toStdString();
+    EXPECT_TRUE(f.t.panel.ConvertBtn.enabled());
 }
 
 TEST(StartVideoEncoder, StartFailureShowsTheMessage) {

@@ -180,6 +180,18 @@ TEST(BuildOutputName, OutputFolderAndDvdLabel) {
     EXPECT_EQ(f.t.job.pieces.InputPath, f.clips + QStringLiteral("VIDEO_TS"));
 }
 
+// A label with a NUL byte or a "/" names one plain file in the output folder.
+TEST(BuildOutputName, DvdLabelWithControlCharactersIsOnePlainName) {
+    NamingFixture f;
+    f.t.job.DvdDisc = true;
+    f.t.job.DiscJob = true;
+    f.t.job.DiscLabel = QString::fromUtf8("MO\0VIE/../x\n", 12);
+    f.t.job.CurrentSource = f.clips + QStringLiteral("VIDEO_TS/");
+    buildOutputName(f.t.build());
+    EXPECT_EQ(f.t.job.pieces.OutputBase, f.clips + QStringLiteral("VIDEO_TS/MO_VIE_.._x_"))
+        << f.t.job.pieces.OutputBase.toStdString();
+}
+
 TEST(BuildOutputName, DetailLinesThenPictureStepThenArchiveSettings) {
     NamingFixture f;
     f.t.job.LogDetails = true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -65,6 +67,22 @@ TEST_P(ConsoleLinesTest, ReportsAsTheConsoleShowsIt) {
         reports.append(console.arrive(arrival));
     reports.append(console.finish());
     EXPECT_EQ(reports, GetParam().reports);
+}
+
+// A tool writing 16 MB without a line end: the line is cut at the cap, and
+// each arrival's report is no longer than that.
+TEST(ConsoleLinesLimit, AnEndlessLineIsCut) {
+    ConsoleLines console;
+    const QByteArray piece(64 * 1024, 'x');
+    qsizetype longest = 0;
+    for (int i = 0; i < 256; ++i)
+        for (const ConsoleReport& r : console.arrive(piece))
+            longest = std::max(longest, r.text.size());
+    EXPECT_EQ(longest, qsizetype(ConsoleLines::kMaxLineLength));
+    const QList<ConsoleReport> after = console.arrive("\rnew\n");
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_TRUE(after.first().text.startsWith(QStringLiteral("newxxx")));
+    EXPECT_EQ(after.last().text, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, ConsoleLinesTest, ::testing::ValuesIn(kCases),

@@ -1016,6 +1016,20 @@ std::vector<SafetyCase> cases() {
                      EXPECT_EQ(hungToolsRunning(), 0);
                  }});
 
+    c.push_back({"EndlessToolLineIsReadInLinearTime",
+                 {},
+                 [](World& w, RunOptions& o) {
+                     // 64 MB without a line end, then the film.
+                     o.encoder = w.encoderScript(
+                         QStringLiteral("head -c 67108864 /dev/zero | tr '\\0' x\n"
+                                        "head -c 150000 /dev/urandom > \"$out\"\n"));
+                     return QStringList{w.clip(QStringLiteral("src/film.mp4"))};
+                 },
+                 0,
+                 {},
+                 {QStringLiteral("^src/film\\.mkv$")},
+                 {}});
+
     c.push_back({"NewlineInANameCannotFakeAResultLine",
                  {},
                  [](World& w, RunOptions&) {
@@ -1131,6 +1145,35 @@ TEST(SafetyKill, KilledRunLeavesOnlyMarkedPartialsThatTheNextStartRemoves) {
     EXPECT_TRUE(QFileInfo::exists(w.path("src/other.kvpart.mkv")));
     EXPECT_TRUE(
         w.log().contains(QStringLiteral("Partial file of an earlier run removed: ") + partial));
+}
+
+// A rip killed with SIGKILL leaves only marked partial tracks, and the next
+// start removes them.
+TEST(SafetyKill, KilledRipLeavesOnlyMarkedPartialsThatTheNextStartRemoves) {
+    World w;
+    RunOptions options;
+    w.ripOf({30, 30}, options);
+    const QStringList skip = {QStringLiteral("app")};
+    const test::Snapshot before = test::takeSnapshot(w.root, skip);
+    const QString out = w.path("out");
+    options.interruption = {SIGKILL, [out] {
+                                const QStringList parts = filesBelow(out, QStringLiteral(".mp3"));
+                                return !parts.isEmpty() && sizeOf(parts[0]) > 0;
+                            }};
+    const RunResult killed = runProgram(w, {}, options);
+    EXPECT_TRUE(killed.interrupted);
+    test::SnapshotChange change = compareSnapshots(before, test::takeSnapshot(w.root, skip));
+    EXPECT_TRUE(change.changed.isEmpty()) << change.changed.join(u',').toStdString();
+    for (const QString& path : change.added)
+        EXPECT_TRUE(path.contains(QStringLiteral(".kvpart"))) << path.toStdString();
+
+    QThread::msleep(300); // the encoders die with the program
+    const RunResult next = runProgram(w, {});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    change = compareSnapshots(before, test::takeSnapshot(w.root, skip));
+    printFigures("KilledRipThenNextStart", before, change);
+    EXPECT_TRUE(change.changed.isEmpty()) << change.changed.join(u',').toStdString();
+    EXPECT_TRUE(change.added.isEmpty()) << change.added.join(u',').toStdString();
 }
 
 // Two instances converting movie.mp4 and movie.mov into one folder at once
