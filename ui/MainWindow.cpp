@@ -209,7 +209,9 @@ MainWindow::MainWindow(PanelModel& panel, QWidget* parent)
 }
 
 void MainWindow::followStateHints() {
-    const FaceState state{panel_.lbVideoFiles.count(), panel_.ConvertStopBtn.visible(),
+    // A pass runs while the stop button stands in for the convert button.
+    const bool converting = panel_.ConvertStopBtn.visible() && !panel_.ConvertBtn.visible();
+    const FaceState state{panel_.lbVideoFiles.count(), converting,
                           shell_.geometry().listTop == kListShownTop};
     const auto show = [](QWidget* w, const QString& hint) {
         const QString tip = displayedHint(hint);

@@ -164,7 +164,9 @@ TEST_F(DownloadRun, A404ShowsTheErrorLineAndTheListGoesOn) {
     ASSERT_EQ(messages.shown.size(), 2) << messages.shown.join(u'\n').toStdString();
     EXPECT_EQ(messages.shown[0], outcomes[0].reason);
     EXPECT_EQ(messages.shown[1], lang(71));
-    EXPECT_TRUE(folder.logText().contains(QLatin1Char(' ') + outcomes[0].reason));
+    // The downloader's line is logged as it came, with no blank put before it.
+    EXPECT_TRUE(folder.logText().contains(outcomes[0].reason));
+    EXPECT_FALSE(folder.logText().contains(QLatin1Char(' ') + outcomes[0].reason));
 }
 
 TEST_F(DownloadRun, ABrokenSiteIsRefusedWithoutAProcess) {

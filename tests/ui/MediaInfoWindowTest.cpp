@@ -101,7 +101,9 @@ TEST_F(MediaInfoWindowTest, ShowsTheReportWithItsCaptionFontAndCaret) {
     EXPECT_EQ(memo->textCursor().position(), 0);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(find<QWidget>("Panel1")->palette().color(QPalette::Window), QColor(0xEEEEEE));
+    // The tool strip is a shade of the program's palette, like every window.
+    EXPECT_EQ(find<QWidget>("Panel1")->palette().color(QPalette::Window),
+              find<QWidget>("Panel1")->palette().color(QPalette::AlternateBase));
     EXPECT_EQ(find<QWidget>("OpenNewMediaInfoFile")->toolTip(),
               "Get detailed information of a media file");
     EXPECT_EQ(find<QWidget>("SaveMediaInformationBtn")->toolTip(), "Save Information");

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,15 @@ private:
 
 const QString kShots = QStringLiteral(KORVALIN_SOURCE_DIR "/build/screenshots");
 
+// Runs the event loop until `done` holds or `ms` have passed; whether it
+// holds. (QtTest's QTRY macros would end a gtest test silently.)
+bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
+
 // Relative luminance and the contrast ratio of two colours, as the web's
 // accessibility guidelines define them.
 double luminance(QRgb colour) {
@@ -186,6 +196,8 @@ QRect textArea(QWidget* w) {
             return {};
         return w->rect().adjusted(3, 3, -3, -3);
     }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText().isEmpty() ? QRect() : memo->viewport()->geometry();
     if (auto* box = qobject_cast<QComboBox*>(w))
         return box->currentText().isEmpty() ? QRect() : w->rect().adjusted(3, 3, -22, -3);
     return {};
@@ -261,9 +273,13 @@ protected:
                 if (answered)
                     return;
             }
+            if (answering)
+                return; // the answer in progress (a shot) waits for its window
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.append(box->text());
                 box->accept();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                files->reject(); // no test waits on an unanswered file dialog
             }
         });
         boxWatch.start(20);
@@ -508,20 +524,24 @@ TEST_F(Screens, ThePointerBringsTheHoverButtonsAndLeavingStartsTheirTimer) {
     ASSERT_FALSE(panel().MakeSampleBtn.visible());
     QWidget* convert = widget("ConvertBtn");
     QCursor::setPos(convert->mapToGlobal(convert->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(panel().MakeSampleBtn.visible(), 3000);
+    ASSERT_TRUE(waitUntil([&] { return panel().MakeSampleBtn.visible(); }, 3000))
+        << "panel().MakeSampleBtn.visible()";
     EXPECT_TRUE(widget("MainControlBoard")->isVisible());
     EXPECT_FALSE(window().shell().running(shell::Timer::T5));
     QCursor::setPos(window().mapToGlobal(QPoint(300, 380)));
-    QTRY_VERIFY_WITH_TIMEOUT(window().shell().running(shell::Timer::T5), 3000);
+    ASSERT_TRUE(waitUntil([&] { return window().shell().running(shell::Timer::T5); }, 3000))
+        << "window().shell().running(shell::Timer::T5)";
     EXPECT_TRUE(panel().MakeSampleBtn.visible()); // for 8 s more
 
     // On a button of the board the 8 s stop; they start again on leaving it.
     QWidget* sample = widget("MakeSampleBtn");
     QCursor::setPos(sample->mapToGlobal(sample->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(!window().shell().running(shell::Timer::T5), 3000);
+    ASSERT_TRUE(waitUntil([&] { return !window().shell().running(shell::Timer::T5); }, 3000))
+        << "!window().shell().running(shell::Timer::T5)";
     EXPECT_TRUE(widget("MainControlBoard")->isVisible());
     QCursor::setPos(window().mapToGlobal(QPoint(300, 380)));
-    QTRY_VERIFY_WITH_TIMEOUT(window().shell().running(shell::Timer::T5), 3000);
+    ASSERT_TRUE(waitUntil([&] { return window().shell().running(shell::Timer::T5); }, 3000))
+        << "window().shell().running(shell::Timer::T5)";
 }
 
 // Opening and closing a panel brings the window back exactly where it was,
@@ -731,23 +751,27 @@ TEST_F(Screens, EveryDialogIsReadable) {
     // The media information's file dialog: shot, then answered with the film.
     onModal = [&](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
-        if (!files)
+        if (!files || shotDialogs.contains("dialog-open-file"))
             return false;
         shootDialog(files, "dialog-open-file");
-        files->selectFile(film);
-        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        // Typed into its name field and accepted, as a person does.
+        files->setDirectory(QFileInfo(film).absolutePath());
+        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(QFileInfo(film).fileName());
+        QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         return true;
     };
     click("MediaInfoBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-open-file"), 20000);
+    ASSERT_TRUE(waitUntil([&] { return shotDialogs.contains("dialog-open-file"); }, 20000))
+        << "shotDialogs.contains(\"dialog-open-file\")";
     auto* report = qobject_cast<QWidget*>(window().findChild<QDialog*>("MediaInfoForm"));
     ASSERT_NE(report, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(report->isVisible(), 20000);
+    ASSERT_TRUE(waitUntil([&] { return report->isVisible(); }, 20000)) << "report->isVisible()";
     shootDialog(report, "dialog-media-info");
 
     // Its send panel, and the message that sending is not set up.
     QTest::mouseClick(report->findChild<QToolButton*>("SendInfoToMeBtn"), Qt::LeftButton);
-    QTRY_VERIFY(report->findChild<QWidget*>("SendInfoPnl")->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return report->findChild<QWidget*>("SendInfoPnl")->isVisible(); }));
     shootDialog(report, "dialog-send-panel");
     onModal = [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -759,7 +783,8 @@ TEST_F(Screens, EveryDialogIsReadable) {
         return true;
     };
     QTest::mouseClick(report->findChild<QPushButton*>("SendInfoBtn"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-message"), 20000);
+    ASSERT_TRUE(waitUntil([&] { return shotDialogs.contains("dialog-message"); }, 20000))
+        << "shotDialogs.contains(\"dialog-message\")";
     ASSERT_EQ(boxes.size(), 1);
     boxes.clear();
     report->close();
@@ -775,8 +800,11 @@ TEST_F(Screens, EveryDialogIsReadable) {
     };
     click("SetBtn");
     waitForSlides();
+    click("MakeAnArchiveChk"); // the archive's settings are open to an archive
+    ASSERT_TRUE(widget("PasswordBtn")->isEnabled());
     click("PasswordBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(shotDialogs.contains("dialog-archive-settings"), 20000);
+    ASSERT_TRUE(waitUntil([&] { return shotDialogs.contains("dialog-archive-settings"); }, 20000))
+        << "shotDialogs.contains(\"dialog-archive-settings\")";
     onModal = nullptr;
 }
 
@@ -813,7 +841,9 @@ TEST_F(Screens, HintsAndNoticesFollowTheState) {
     click("DownloadBtn");
     EXPECT_EQ(hintLine->text(), "No video address on the clipboard");
     QGuiApplication::clipboard()->setText("https://www.youtube.com/watch?v=korvalin");
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), "https://www.youtube.com/watch?v=korvalin");
+    ASSERT_TRUE(waitUntil([] {
+        return QGuiApplication::clipboard()->text() == "https://www.youtube.com/watch?v=korvalin";
+    }));
     click("DownloadBtn");
     EXPECT_EQ(hintLine->text(), "Added: press Convert to download");
     EXPECT_EQ(widget("ConvertBtn")->toolTip(), "Convert the 2 files in the list!");
@@ -891,7 +921,7 @@ TEST_F(Screens, TheRipChooserAndItsPanel) {
         return true;
     };
     click("ConvertAudioCDBtn");
-    QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
+    ASSERT_TRUE(waitUntil([&] { return cancelled; }, 20000)) << "cancelled";
     QTest::qWait(100);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     onModal = nullptr;
