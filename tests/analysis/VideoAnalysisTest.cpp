@@ -8,6 +8,8 @@
 #include "tests/support/Clips.h"
 #include "tests/support/TestContext.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -66,7 +68,10 @@ protected:
         t.ctx.videoRunner = &runner;
         t.job.LogDetails = true;
         t.job.AnalyseOnly = true;
+        // The queue makes the output folder before a job: the film's partial
+        // file is reserved there before the encoder starts.
         t.job.VideoOutputFolder = t.path(QStringLiteral("out/"));
+        QDir().mkpath(t.job.VideoOutputFolder);
     }
 
     void analyse(const QString& source) {
