@@ -44,13 +44,18 @@ namespace kv {
 namespace {
 
 constexpr qint64 k300KiB = 300 * 1024;
-// What a hung tool runs: a command line no other process has.
-constexpr const char* kHungTool = "sleep 1023";
+// What a hung tool runs: a command line no other process has, not even
+// another case's (ctest runs cases side by side, one process each).
+const QByteArray& hungToolCommand() {
+    static const QByteArray command = "sleep 1023." + QByteArray::number(::getpid());
+    return command;
+}
 
-// The processes whose command line is kHungTool: a hung tool left behind.
+// The processes whose command line is hungToolCommand(): a hung tool left behind.
 int hungToolsRunning() {
     int count = 0;
-    const QByteArray wanted = QByteArray(kHungTool).replace(' ', '\0');
+    QByteArray wanted = hungToolCommand();
+    wanted.replace(' ', '\0');
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
         if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(wanted))
@@ -175,13 +180,13 @@ public:
         }
     }
 
-    // Puts a tool in the tool folder that hangs: it runs `kHungTool` and
+    // Puts a tool in the tool folder that hangs: it runs `hungToolCommand()` and
     // never reads its input or writes anything.
     void hungTool(const char* name) {
         ownToolFolder();
         const QString tool = path("app/lib/") + QLatin1String(name);
         QFile::remove(tool);
-        writeFile(tool, QByteArray("#!/bin/sh\nexec ") + kHungTool + "\n");
+        writeFile(tool, QByteArray("#!/bin/sh\nexec ") + hungToolCommand() + "\n");
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner);
     }
