@@ -9,6 +9,7 @@ namespace kv {
 class PanelModel;
 struct JobState;
 struct WindowSession;
+struct SiteLists;
 class SettingsFile;
 class RunLog;
 class LanguageTable;
@@ -42,6 +43,8 @@ struct AppContext {
     // The window's own memory; a job's view has none, so no job step can
     // read or change it.
     WindowSession* session = nullptr;
+    // The supported and broken sites of this run (none: no address is taken).
+    const SiteLists* sites = nullptr;
     // A short word on what a click did, for the window's hint line (none in
     // batch mode).
     std::function<void(const QString&)> notice = {};

@@ -34,7 +34,7 @@ QString noticeFor(AppContext& ctx, const QString& text) {
     if (!downloadBtnClick(ctx))
         return QStringLiteral("No video address on the clipboard");
     // Listed like the others, but refused when its download starts.
-    if (itsABrokenOnline(ctx.panel, text))
+    if (ctx.sites && itsABrokenOnline(*ctx.sites, text))
         return notSupported(ctx, text);
     return QStringLiteral("Added: press Convert to download");
 }

@@ -56,7 +56,7 @@ bool DownloadJob::start(const QString& address, quint64 entryId, Finished finish
     PanelModel& panel = ctx_.panel;
     job.CurrentSource = address;
 
-    if (itsABrokenOnline(panel, address)) {
+    if (ctx_.sites && itsABrokenOnline(*ctx_.sites, address)) {
         const QString host = extractSiteName(address);
         ctx_.log.add(QStringLiteral(" This site currently not supported by Korvalin: ") + host);
         ctx_.log.writeFile();

@@ -15,7 +15,7 @@ namespace kv {
 AddressKind addressKind(const AppContext& ctx, const QString& text) {
     if (itsAnOnlineAudioFile(text))
         return AddressKind::Audio;
-    if (itsAnOnlineVideoFile(ctx.panel, text))
+    if (ctx.sites && itsAnOnlineVideoFile(*ctx.sites, text))
         return AddressKind::Video;
     return AddressKind::None;
 }

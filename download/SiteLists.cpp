@@ -1,6 +1,8 @@
 #include "download/SiteLists.h"
 
-#include "state/PanelModel.h"
+#include "app/TextLines.h"
+
+#include <QFile>
 
 namespace kv {
 
@@ -127,9 +129,23 @@ const QString& schemeRepairWord() {
     return word;
 }
 
-void fillBuiltInSiteLists(PanelModel& panel) {
-    panel.DownSitesBox.setItems(builtInDownSites());
-    panel.DownSitesBrokenBox.setItems(builtInBrokenSites());
+namespace {
+
+// The file's lines, or `builtIn` when there is no such file.
+QStringList listFile(const QString& path, const QStringList& builtIn) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return builtIn;
+    // Every line is an entry as written: an empty one never matches, one
+    // with blanks matches only with them.
+    return codePageTextLines(file.readAll());
+}
+
+} // namespace
+
+SiteLists siteListsIn(const QString& toolFolder) {
+    return {listFile(toolFolder + QStringLiteral("DownSites.txt"), builtInDownSites()),
+            listFile(toolFolder + QStringLiteral("DownSitesBroken.txt"), builtInBrokenSites())};
 }
 
 bool anySiteIn(const QStringList& sites, const QString& address) {
@@ -139,12 +155,12 @@ bool anySiteIn(const QStringList& sites, const QString& address) {
     return found;
 }
 
-bool itsAnOnlineVideoFile(const PanelModel& panel, const QString& text) {
-    return anySiteIn(panel.DownSitesBox.items(), text);
+bool itsAnOnlineVideoFile(const SiteLists& sites, const QString& text) {
+    return anySiteIn(sites.supported, text);
 }
 
-bool itsABrokenOnline(const PanelModel& panel, const QString& address) {
-    return anySiteIn(panel.DownSitesBrokenBox.items(), address);
+bool itsABrokenOnline(const SiteLists& sites, const QString& address) {
+    return anySiteIn(sites.broken, address);
 }
 
 bool itsAnOnlineAudioFile(const QString& address) {

@@ -5,8 +5,6 @@
 
 namespace kv {
 
-class PanelModel;
-
 // What a text offered as a web address is: an address of a supported video
 // site, of a music site, or of a site known not to work. The tests are plain
 // case-sensitive substring tests of each list entry against the whole text;
@@ -21,16 +19,26 @@ const QStringList& audioSites();
 // The word of the one site whose addresses may come without a scheme.
 const QString& schemeRepairWord();
 
-// Fills DownSitesBox and DownSitesBrokenBox with the built-in lists.
-void fillBuiltInSiteLists(PanelModel& panel);
+// The lists in force for a run: what DownSitesBox and DownSitesBrokenBox
+// hold on the window.
+struct SiteLists {
+    QStringList supported;
+    QStringList broken;
+};
+
+// The built-in lists, each replaced by `DownSites.txt` or
+// `DownSitesBroken.txt` of `toolFolder` when that file is there. A file is
+// read as the 8-bit code page unless a UTF-8 or UTF-16 byte-order mark
+// starts it, and every line is an entry as written.
+SiteLists siteListsIn(const QString& toolFolder);
 
 // True when a non-empty entry of `sites` occurs in `address`.
 bool anySiteIn(const QStringList& sites, const QString& address);
 
-// ItsAnOnlineVideoFile: the text names a site of DownSitesBox.
-bool itsAnOnlineVideoFile(const PanelModel& panel, const QString& text);
-// ItsABrokenOnline: the address names a site of DownSitesBrokenBox.
-bool itsABrokenOnline(const PanelModel& panel, const QString& address);
+// ItsAnOnlineVideoFile: the text names a supported site.
+bool itsAnOnlineVideoFile(const SiteLists& sites, const QString& text);
+// ItsABrokenOnline: the address names a site known not to work.
+bool itsABrokenOnline(const SiteLists& sites, const QString& address);
 // ItsAnOnlineAudioFile: the address names one of the music sites.
 bool itsAnOnlineAudioFile(const QString& address);
 

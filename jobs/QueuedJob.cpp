@@ -14,6 +14,7 @@ QueuedJob::QueuedJob(AppContext& window, quint64 entryId, JobInputs inputs, JobD
     ctx_.audioRunner = window.audioRunner;
     ctx_.desktop = window.desktop;
     ctx_.downloadRunner = window.downloadRunner;
+    ctx_.sites = window.sites;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
 
     state_.inputs = std::move(inputs);

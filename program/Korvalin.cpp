@@ -39,7 +39,6 @@
 #include "program/CommandLineRun.h"
 #include "program/LinkButtons.h"
 #include "program/LogHeader.h"
-#include "program/SiteLists.h"
 #include "program/SystemInfo.h"
 #include "program/ToolChecks.h"
 #include "state/JobInputsFromPanel.h"
@@ -67,6 +66,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     job_.display = panelJobDisplay(ctx_);
     ctx_.desktop = &desktop;
     ctx_.session = &session_;
+    ctx_.sites = &sites_;
     ctx_.mediaInfo = &mediaInfo_;
     ctx_.captureArchiveSettings = [this] { captureArchiveSettings(ctx_); };
     // The list and the queue exist from the start so that the window or
@@ -77,7 +77,7 @@ Korvalin::Korvalin(QString appFolder, MessageSink& messages, Desktop& desktop)
     list_->hooks.analyseVideoFile = [this] { analyseVideoFile(ctx_); };
     list_->hooks.analyseAudioFile = [this] { analyseAudioFile(ctx_); };
     list_->hooks.isOnlineVideoAddress = [this](const QString& text) {
-        return itsAnOnlineVideoFile(panel_, text);
+        return itsAnOnlineVideoFile(sites_, text);
     };
     createRunners();
     interrupts_ = std::make_unique<InterruptWatch>([this](int s) { interrupted(s); });
@@ -319,8 +319,9 @@ bool Korvalin::startUp(const QStringList& files) {
         /*ripperAvailable=*/true);
 
     // The supported-site lists.
-    fillBuiltInSiteLists(panel_);
-    loadSiteLists(panel_, job_.AppFolder + QStringLiteral("lib/"));
+    sites_ = siteListsIn(job_.AppFolder + QStringLiteral("lib/"));
+    panel_.DownSitesBox.setItems(sites_.supported);
+    panel_.DownSitesBrokenBox.setItems(sites_.broken);
     if (!toolsOk)
         return false;
 

@@ -6,6 +6,7 @@
 #include "app/RunLog.h"
 #include "app/SettingsFile.h"
 #include "audio/AudioJobKind.h"
+#include "download/SiteLists.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/VideoJobKind.h"
 #include "state/JobState.h"
@@ -91,6 +92,7 @@ private:
     PanelModel panel_;
     JobState job_;
     WindowSession session_;
+    SiteLists sites_;
     SettingsFile settings_;
     RunLog log_;
     LanguageTable lang_;

@@ -53,8 +53,7 @@ struct Job : ::testing::Test {
     Job() {
         t.ctx.list = &list;
         t.ctx.desktop = &desktop;
-        t.panel.DownSitesBox.setItems({"127.0.0.1", "youtu.be"});
-        t.panel.DownSitesBrokenBox.setItems({"broken.example"});
+        t.ctx.sites = &sites;
         t.panel.DontConvertOnlineBox.setChecked(false);
         QDir().mkpath(lib());
     }
@@ -77,6 +76,7 @@ struct Job : ::testing::Test {
         job.terminate(0);
     }
 
+    const SiteLists sites{{"127.0.0.1", "youtu.be"}, {"broken.example"}};
     test::TestContext t;
     ConversionList list{t.panel.lbVideoFiles};
     test::RecordingDesktop desktop;

@@ -73,11 +73,9 @@ struct ListCase {
 class ListTestCases : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ListTestCases, AreCaseSensitiveSubstringTests) {
-    PanelModel panel;
-    panel.DownSitesBox.setItems(GetParam().sites);
-    EXPECT_EQ(itsAnOnlineVideoFile(panel, GetParam().text), GetParam().matches);
-    panel.DownSitesBrokenBox.setItems(GetParam().sites);
-    EXPECT_EQ(itsABrokenOnline(panel, GetParam().text), GetParam().matches);
+    const SiteLists sites{GetParam().sites, GetParam().sites};
+    EXPECT_EQ(itsAnOnlineVideoFile(sites, GetParam().text), GetParam().matches);
+    EXPECT_EQ(itsABrokenOnline(sites, GetParam().text), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddressKinds, MusicSitesWinOverSupportedSites) {
     test::TestContext t;
-    fillBuiltInSiteLists(t.panel);
+    const SiteLists sites = siteListsIn(t.path(QStringLiteral("no-tool-folder/")));
+    t.ctx.sites = &sites;
     EXPECT_EQ(addressKind(t.ctx, "https://soundcloud.com/a/b"), AddressKind::Audio);
     EXPECT_EQ(addressKind(t.ctx, "https://grooveshark.com/s/1"), AddressKind::Audio);
     EXPECT_EQ(addressKind(t.ctx, "https://vimeo.com/1"), AddressKind::Video);
     EXPECT_EQ(addressKind(t.ctx, "/home/u/film.mkv"), AddressKind::None);
-    EXPECT_TRUE(itsABrokenOnline(t.panel, "https://grooveshark.com/s/1"));
-    EXPECT_FALSE(itsABrokenOnline(t.panel, "https://vimeo.com/1"));
+    EXPECT_TRUE(itsABrokenOnline(sites, "https://grooveshark.com/s/1"));
+    EXPECT_FALSE(itsABrokenOnline(sites, "https://vimeo.com/1"));
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-#include "program/SiteLists.h"
 #include "download/SiteLists.h"
-#include "state/PanelModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,13 +15,10 @@ TEST(SiteLists, FilesReplaceTheBuiltInLists) {
     file.write("youtube.com\r\nvimeo.com\r\n");
     file.close();
 
-    PanelModel panel;
-    panel.DownSitesBox.setItems({"built-in.example"});
-    panel.DownSitesBrokenBox.setItems({"broken.example"});
-    loadSiteLists(panel, lib.path() + '/');
-    EXPECT_EQ(panel.DownSitesBox.items(), (QStringList{"youtube.com", "vimeo.com"}));
+    const SiteLists sites = siteListsIn(lib.path() + '/');
+    EXPECT_EQ(sites.supported, (QStringList{"youtube.com", "vimeo.com"}));
     // No file: the built-in list stays.
-    EXPECT_EQ(panel.DownSitesBrokenBox.items(), QStringList{"broken.example"});
+    EXPECT_EQ(sites.broken, builtInBrokenSites());
 }
 
 // The lists are read as the lines of a text file of the 8-bit code page,
@@ -42,9 +37,7 @@ TEST_P(ListFiles, AreReadLineByLineUnchanged) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(GetParam().bytes);
     file.close();
-    PanelModel panel;
-    loadSiteLists(panel, lib.path() + '/');
-    EXPECT_EQ(panel.DownSitesBox.items(), GetParam().entries);
+    EXPECT_EQ(siteListsIn(lib.path() + '/').supported, GetParam().entries);
 }
 
 QByteArray utf16(const QString& text, bool littleEndian) {
@@ -85,10 +78,9 @@ TEST(SiteLists, AUtf16ListRecognisesItsSites) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(utf16("vimeo.com\r\n", true));
     file.close();
-    PanelModel panel;
-    loadSiteLists(panel, lib.path() + '/');
-    EXPECT_TRUE(itsAnOnlineVideoFile(panel, "https://vimeo.com/12345"));
-    EXPECT_FALSE(itsAnOnlineVideoFile(panel, "https://example.org/12345"));
+    const SiteLists sites = siteListsIn(lib.path() + '/');
+    EXPECT_TRUE(itsAnOnlineVideoFile(sites, "https://vimeo.com/12345"));
+    EXPECT_FALSE(itsAnOnlineVideoFile(sites, "https://example.org/12345"));
 }
 
 } // namespace
