@@ -41,4 +41,10 @@ QString escapedName(const QByteArray& name) {
     return out;
 }
 
+QString folderWithSlash(QString folder) {
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 } // namespace kv

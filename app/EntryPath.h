@@ -18,6 +18,10 @@ QString absoluteEntryPath(const QString& path);
 // Empty stays empty.
 QString absolutePathIn(const QString& base, const QString& path);
 
+// A folder as the program joins names to it: with a trailing "/". Empty
+// stays empty (no folder chosen).
+QString folderWithSlash(QString folder);
+
 // Whether a file name given as bytes (a command-line argument) is valid
 // UTF-8: only such a name can name the file once it is text.
 bool isUtf8Name(const QByteArray& name);

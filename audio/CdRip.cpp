@@ -2,9 +2,11 @@
 
 #include "app/AppContext.h"
 #include "app/Desktop.h"
+#include "app/EntryPath.h"
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
+#include "app/ProgramHome.h"
 #include "app/RunLog.h"
 #include "audio/RipNames.h"
 #include "encoder/OutputName.h"
@@ -106,12 +108,11 @@ void CdRip::ripAudioCD() {
     if (setBusyCursor)
         setBusyCursor(true);
     // The rip's folder is its own, fixed now: never what another job left
-    // behind, and not changed by a conversion started during the rip.
-    state_.RipFolder = job.AudioOutputFolder.isEmpty()
-                           ? job.AppFolder + QStringLiteral("downloads/")
-                           : job.AudioOutputFolder;
-    if (!state_.RipFolder.endsWith(QLatin1Char('/')))
-        state_.RipFolder += QLatin1Char('/');
+    // behind, and not changed by a conversion started during the rip. Without
+    // an audio folder it is the home's music folder (downloads/ beside a
+    // portable program).
+    state_.RipFolder = job.AudioOutputFolder.isEmpty() ? programHomeFor(job.AppFolder).musicFolder
+                                                       : folderWithSlash(job.AudioOutputFolder);
     QDir().mkpath(state_.RipFolder);
 
     const std::unique_ptr<CdDisc> disc = CdDisc::open(state_.CDDriveRoot);

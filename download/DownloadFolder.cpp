@@ -1,5 +1,6 @@
 #include "download/DownloadFolder.h"
 
+#include "app/EntryPath.h"
 #include "app/PartialFiles.h"
 #include "app/SystemError.h"
 #include "encoder/OutputName.h"
@@ -15,12 +16,6 @@ namespace kv {
 
 namespace {
 
-QString withSlash(QString folder) {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // What the downloader writes while it works; never a finished download.
 bool unfinishedName(const QString& name) {
     for (const char* end : {".part", ".ytdl", ".temp", ".tmp"})
@@ -32,8 +27,9 @@ bool unfinishedName(const QString& name) {
 } // namespace
 
 QString makePrivateDownloadFolder(const QString& downloadFolder, QString* error) {
-    QByteArray pattern = QFile::encodeName(withSlash(downloadFolder) + QStringLiteral(".download") +
-                                           QLatin1String(kPartialMark) + QStringLiteral("-XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(folderWithSlash(downloadFolder) + QStringLiteral(".download") +
+                          QLatin1String(kPartialMark) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         if (error)
             *error = downloadFolder + QStringLiteral(": ") + systemError(errno);
@@ -50,7 +46,7 @@ QStringList finishedDownloads(const QString& privateFolder, const QStringList& r
         QDir(privateFolder)
             .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names)
-        if (!unfinishedName(name) && isPlainFile(withSlash(privateFolder) + name))
+        if (!unfinishedName(name) && isPlainFile(folderWithSlash(privateFolder) + name))
             found.append(name);
     QStringList ordered;
     for (const QString& name : reported)
@@ -65,7 +61,7 @@ QStringList finishedDownloads(const QString& privateFolder, const QStringList& r
 QString moveDownloadOut(const QString& privateFolder, const QString& name,
                         const QString& downloadFolder, QString* error) {
     return placeFinishedFile(
-        withSlash(privateFolder) + name, withSlash(downloadFolder) + name,
+        folderWithSlash(privateFolder) + name, folderWithSlash(downloadFolder) + name,
         [] { return randomGenerator(6); }, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Desktop.h"
+#include "app/EntryPath.h"
 #include "app/Language.h"
 #include "app/LanguageTextNumbers.h"
 #include "app/MessageSink.h"
@@ -22,16 +23,6 @@
 #include <QFile>
 
 namespace kv {
-
-namespace {
-
-QString withSlash(QString folder) {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
-} // namespace
 
 DownloadJob::DownloadJob(AppContext& ctx, ToolRunner& runner) : ctx_(ctx), runner_(runner) {}
 
@@ -222,7 +213,7 @@ bool DownloadJob::entryWantsDownloadOnly() const {
 
 QString DownloadJob::chooseDownloadFolder() {
     JobState& job = ctx_.job;
-    const QString chosen = withSlash(job.VideoOutputFolder);
+    const QString chosen = folderWithSlash(job.VideoOutputFolder);
     const QString folder = chosen.isEmpty() ? programHomeFor(job.AppFolder).filmFolder : chosen;
     QDir().mkpath(folder);
     return folder;
