@@ -1,10 +1,7 @@
 #include "jobs/QueueDriver.h"
 
 #include "app/AppContext.h"
-#include "app/Language.h"
-#include "app/LanguageTextNumbers.h"
 #include "app/RunLog.h"
-#include "jobs/runner/EncoderProgress.h"
 #include "jobs/runner/ToolRunner.h"
 #include "list/ConversionList.h"
 #include "list/ListOperations.h"

@@ -428,18 +428,6 @@ TEST_F(ConversionRun, ClicksDuringASampleLeaveTheRunningEntryItsOwnSettings) {
     EXPECT_TRUE(core->list().isEmpty());
 }
 
-// "width,height" of the first video stream by ffprobe.
-QString probeSize(const QString& path) {
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                 QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=width,height"), QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(30000);
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-}
-
 TEST_F(ConversionRun, APhoneVideoStoredOnItsSideComesOutUprightInItsShownSize) {
     ClipSpec landscape = videoClip();
     landscape.extension = QStringLiteral("mp4");
@@ -457,7 +445,7 @@ TEST_F(ConversionRun, APhoneVideoStoredOnItsSideComesOutUprightInItsShownSize) {
 
     ASSERT_EQ(outcomes.size(), 1);
     ASSERT_TRUE(outcomes[0].produced) << outcomes[0].reason.toStdString();
-    EXPECT_EQ(probeSize(outcomes[0].output), QStringLiteral("120,160"));
+    EXPECT_EQ(test::probeSize(outcomes[0].output), QStringLiteral("120,160"));
     EXPECT_TRUE(folder.logText().contains(QStringLiteral(" Video width: %120%")));
 }
 

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,16 +44,6 @@ test::ClipSpec filmClip() {
     test::ClipSpec clipSpec = clipOf(130, 64, 48, QStringLiteral("mkv"));
     clipSpec.frameRate = QStringLiteral("1");
     return clipSpec;
-}
-
-// "width,height" of the first video stream.
-QString probeSize(const QString& path) {
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
-                 "-of", "csv=p=0", path});
-    probe.waitForFinished(30000);
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
 
 class EntryOwnSettings : public ::testing::Test {
@@ -140,7 +129,8 @@ TEST_F(EntryOwnSettings, ASizePickedDuringAnotherEntrysJobIsKept) {
 
     ASSERT_EQ(outcomes.size(), 2);
     ASSERT_TRUE(outcomes[1].produced) << outcomes[1].reason.toStdString();
-    EXPECT_EQ(probeSize(out + QStringLiteral("b.mkv")).section(u',', 0, 0), QStringLiteral("720"));
+    EXPECT_EQ(test::probeSize(out + QStringLiteral("b.mkv")).section(u',', 0, 0),
+              QStringLiteral("720"));
     EXPECT_TRUE(logText().contains(QStringLiteral(" -w 720 ")));
 }
 

@@ -24,5 +24,7 @@ struct ProgramFolder {
 
 // The duration of a media file in seconds by ffprobe, or -1.
 double probeDuration(const QString& path);
+// "width,height" of the first video stream by ffprobe.
+QString probeSize(const QString& path);
 
 } // namespace kv::test

@@ -59,24 +59,24 @@ const Kind kAudioKinds[] = {
 };
 
 test::ClipSpec videoOf(const Kind& kind) {
-    test::ClipSpec spec;
-    spec.extension = QString::fromLatin1(kind.extension);
-    spec.seconds = 1;
-    spec.width = 160;
-    spec.height = 120;
-    spec.videoCodec = QString::fromLatin1(kind.codec);
-    spec.extraOutputArgs = kind.extraArgs;
-    return spec;
+    test::ClipSpec clipSpec;
+    clipSpec.extension = QString::fromLatin1(kind.extension);
+    clipSpec.seconds = 1;
+    clipSpec.width = 160;
+    clipSpec.height = 120;
+    clipSpec.videoCodec = QString::fromLatin1(kind.codec);
+    clipSpec.extraOutputArgs = kind.extraArgs;
+    return clipSpec;
 }
 
 test::ClipSpec audioOf(const Kind& kind) {
-    test::ClipSpec spec;
-    spec.extension = QString::fromLatin1(kind.extension);
-    spec.video = false;
-    spec.seconds = 1;
-    spec.audio = {test::AudioTrackSpec{QString::fromLatin1(kind.codec), {}}};
-    spec.extraOutputArgs = kind.extraArgs;
-    return spec;
+    test::ClipSpec clipSpec;
+    clipSpec.extension = QString::fromLatin1(kind.extension);
+    clipSpec.video = false;
+    clipSpec.seconds = 1;
+    clipSpec.audio = {test::AudioTrackSpec{QString::fromLatin1(kind.codec), {}}};
+    clipSpec.extraOutputArgs = kind.extraArgs;
+    return clipSpec;
 }
 
 class NewKinds : public ::testing::Test {

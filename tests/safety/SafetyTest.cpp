@@ -573,6 +573,13 @@ std::vector<SafetyCase> cases() {
                  << r.err.toStdString();
          }});
 
+    // A password that cannot be confirmed: no archive, and the film stays.
+    const auto noArchiveMade = [](const World&, const RunResult& r) {
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The stored archive password cannot be read")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("(the archive was not made: ")))
+            << r.out.toStdString();
+    };
     c.push_back(
         {"PasswordUnderAnotherKeyMakesNoArchiveAndKeepsTheFilm",
          {QStringLiteral("Split=1"), QStringLiteral("SplitSize=0"), QStringLiteral("DeleteAfter=1"),
@@ -585,13 +592,7 @@ std::vector<SafetyCase> cases() {
          {},
          {QStringLiteral("^src/film\\.mkv$")},
          {},
-         [](const World&, const RunResult& r) {
-             EXPECT_TRUE(
-                 r.err.contains(QStringLiteral("The stored archive password cannot be read")))
-                 << r.err.toStdString();
-             EXPECT_TRUE(r.out.contains(QStringLiteral("(the archive was not made: ")))
-                 << r.out.toStdString();
-         }});
+         noArchiveMade});
 
     // A changed PasswordKey under which the stored value still deciphers to
     // well-formed padding: only the check value stored beside it tells.
@@ -614,13 +615,7 @@ std::vector<SafetyCase> cases() {
          {},
          {QStringLiteral("^src/film\\.mkv$")},
          {},
-         [](const World&, const RunResult& r) {
-             EXPECT_TRUE(
-                 r.err.contains(QStringLiteral("The stored archive password cannot be read")))
-                 << r.err.toStdString();
-             EXPECT_TRUE(r.out.contains(QStringLiteral("(the archive was not made: ")))
-                 << r.out.toStdString();
-         }});
+         noArchiveMade});
 
     c.push_back({"FullDiskLeavesNoFilm",
                  {},
